@@ -1,0 +1,199 @@
+#include "cli/driver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "cli/env_options.h"
+#include "cli/job_end.h"
+#include "cli/options.h"
+#include "layout/paper.h"
+#include "postscript/clock.h"
+#include "postscript/page_writer.h"
+#include "postscript/prolog.h"
+#include "text/formatter.h"
+
+namespace quillpage {
+
+namespace {
+
+// The words left after the options: the files, in command-line order.
+struct FileWords {
+  int count = 0;  // below 1: none, standard input is read
+  const char* const* first = nullptr;
+};
+
+std::string systemErrorText(std::string_view name, int error) {
+  std::string text(name);
+  if (!text.empty()) text += ": ";
+  return text + std::strerror(error) + "\n";
+}
+
+// Built-in defaults, then PRINTER, then QUILLPAGE, then the command line.
+FileWords settleOptions(Job& job, int argc, const char* const* argv, const Environment& env) {
+  if (const std::string* printer = env.find("PRINTER")) job.settings.printer = *printer;
+  if (const std::string* defaults = env.find("QUILLPAGE")) parseEnvOptions(job, *defaults);
+  FileWords files{argc, argv};
+  parseOptions(job, files.count, files.first);
+  return files;
+}
+
+std::unique_ptr<OutputSink> openOutput(const Job& job) {
+  const Settings& s = job.settings;
+  if (s.outputFile && *s.outputFile == "-") {
+    return std::make_unique<OutputSink>(STDOUT_FILENO, "stdout", job.programName, false);
+  }
+  const std::string& name = s.outputFile ? *s.outputFile : s.printer;
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw JobEnd{1, systemErrorText(name, errno)};
+  return std::make_unique<OutputSink>(fd, name, job.programName, true);
+}
+
+std::unique_ptr<InputSource> openInput(const char* name) {
+  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<InputSource>(fd, true);
+}
+
+std::unique_ptr<InputSource> standardInput() {
+  return std::make_unique<InputSource>(STDIN_FILENO, false);
+}
+
+// The single input of a -Z run, looked into without consuming it. Returns
+// true when it was PostScript and has been copied through.
+bool tryPassThrough(const FileWords& files, OutputSink& out,
+                    std::unique_ptr<InputSource>& input) {
+  const char* name = files.count < 1 ? "stdin" : files.first[0];
+  input = files.count < 1 ? standardInput() : openInput(name);
+  if (!input) throw JobEnd{1, systemErrorText(name, errno)};
+  char start[2];
+  if (input->peek(start, 2) != 2 || start[0] != '%' || start[1] != '!') return false;
+  if (!copyThrough(*input, out)) throw JobEnd{1, systemErrorText(name, input->error())};
+  return true;
+}
+
+void fillDefaultFonts(Settings& s, const PaperType& paper) {
+  if (!s.bodyFont) {
+    s.bodyFont = (s.columns == 2 && s.rotated) ? paper.compactBodyFont : paper.defaultBodyFont;
+  }
+  if (!s.titleFont) s.titleFont = paper.defaultTitleFont;
+}
+
+PrologContext prologContext(const Job& job, const Environment& env) {
+  PrologContext context;
+  context.dates = makeDateTexts(documentTime(env, job.programName, job.err));
+  const std::string* user = env.find("LOGNAME");
+  if (user == nullptr) user = env.find("USER");
+  context.forName = user ? *user : "Unknown";
+  context.programName = job.programName;
+  return context;
+}
+
+void formatInput(Job& job, InputSource& in, OutputSink& out, std::string_view name,
+                 std::string_view title) {
+  formatFile(in, out, job.layout, title, job.settings.lineNumbers);
+  // A read error is reported like a file that cannot be opened; what was
+  // read before it stays in the document.
+  if (in.error() != 0) reportSystemError(job.err, name, in.error());
+}
+
+void formatInputs(Job& job, const FileWords& files, OutputSink& out,
+                  std::unique_ptr<InputSource> passThroughInput) {
+  const std::optional<std::string>& fileTitle = job.settings.fileTitle;
+  if (files.count < 1) {
+    std::unique_ptr<InputSource> in = passThroughInput ? std::move(passThroughInput) : standardInput();
+    formatInput(job, *in, out, "stdin", fileTitle ? *fileTitle : "stdin");
+    return;
+  }
+  for (int i = 0; i < files.count; ++i) {
+    const char* word = files.first[i];
+    std::unique_ptr<InputSource> in = passThroughInput ? std::move(passThroughInput) : openInput(word);
+    if (!in) {
+      reportSystemError(job.err, word, errno);
+      continue;
+    }
+    formatInput(job, *in, out, word, fileTitle ? std::string_view(*fileTitle) : word);
+  }
+}
+
+// Steps from the pass-through test to the trailer.
+void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env) {
+  Settings& s = job.settings;
+  if (files.count > 1 && s.passThrough) {
+    job.err << job.programName << ": ignoring -Z flag as there is more than one argument";
+    s.passThrough = false;
+  }
+  std::unique_ptr<InputSource> passThroughInput;
+  if (s.passThrough && tryPassThrough(files, out, passThroughInput)) return;
+  const PaperType* paper = findPaper(s.paperType);
+  if (paper == nullptr) {
+    throw JobEnd{1, job.programName + ": paper type " + s.paperType + " not known\n"};
+  }
+  fillDefaultFonts(s, *paper);
+  std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
+  writeProlog(out, title, s, *paper, job.layout, job.fonts, prologContext(job, env));
+  formatInputs(job, files, out, std::move(passThroughInput));
+  writeTrailer(out, job.layout);
+}
+
+int runJob(Job& job, int argc, const char* const* argv, const Environment& env) {
+  FileWords files = settleOptions(job, argc, argv, env);
+  std::unique_ptr<OutputSink> out = openOutput(job);
+  try {
+    writeDocument(job, files, *out, env);
+    out->close();
+  } catch (const JobEnd&) {
+    try {
+      out->close();  // what was written before the end is kept
+    } catch (const JobEnd& closing) {
+      job.err << closing.diagnostic;
+    }
+    throw;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string programNameFrom(std::string_view word0) {
+  size_t slash = word0.rfind('/');
+  return std::string(slash == std::string_view::npos ? word0 : word0.substr(slash + 1));
+}
+
+void usage(Job& job) {
+  job.out << "usage: " << job.programName
+          << " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines -p "
+             "filename -P printer -S classification -T papertype -t tabstop -# copies file...\n";
+  throw JobEnd{0, ""};
+}
+
+void showVersion(Job& job) {
+  job.err << versionText << '\n';
+  throw JobEnd{0, ""};
+}
+
+bool copyThrough(InputSource& in, OutputSink& out) {
+  char block[512];
+  while (size_t n = in.readRaw(block, sizeof block)) out.write(block, n);
+  return in.error() == 0;
+}
+
+void reportSystemError(std::ostream& err, std::string_view name, int error) {
+  err << systemErrorText(name, error);
+}
+
+int run(int argc, const char* const* argv, const Environment& env, std::ostream& out,
+        std::ostream& err) {
+  Job job{programNameFrom(argc > 0 ? argv[0] : ""), out, err, {}, {}, {}};
+  try {
+    return runJob(job, argc, argv, env);
+  } catch (const JobEnd& end) {
+    err << end.diagnostic;
+    return end.status;
+  }
+}
+
+}  // namespace quillpage

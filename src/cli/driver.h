@@ -1,0 +1,36 @@
+// The run of one job from the settings to the trailer, and the small
+// operations around it. run is main's whole body: it returns the exit status
+// and never ends the process itself.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cli/environment.h"
+#include "cli/job.h"
+#include "postscript/output_sink.h"
+#include "text/input_source.h"
+
+namespace quillpage {
+
+inline constexpr std::string_view versionText = "quillpage v1.13 8-October-1992";
+
+// The text after the last '/' of word 0, else the whole word.
+std::string programNameFrom(std::string_view word0);
+
+// Write their text and throw JobEnd with status 0.
+[[noreturn]] void usage(Job& job);
+[[noreturn]] void showVersion(Job& job);
+
+// Copies the input unchanged in 512-byte blocks. Returns false after a read
+// error (errno in in.error()); write errors throw JobEnd.
+bool copyThrough(InputSource& in, OutputSink& out);
+
+// "name: system text" for the errno of a failed open or read.
+void reportSystemError(std::ostream& err, std::string_view name, int error);
+
+int run(int argc, const char* const* argv, const Environment& env, std::ostream& out,
+        std::ostream& err);
+
+}  // namespace quillpage

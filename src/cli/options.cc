@@ -1,0 +1,135 @@
+#include "cli/options.h"
+
+#include <string>
+
+#include "cli/driver.h"
+
+namespace quillpage {
+
+namespace {
+
+void warn(Job& job, const std::string& text) { job.err << job.programName << ": " << text << '\n'; }
+
+// Letters that stand alone. Returns false for any other letter.
+bool applyFlag(Settings& s, char letter) {
+  switch (letter) {
+    case '1': s.columns = 1; break;
+    case '2': s.columns = 2; break;
+    case 'B': s.showHeader = false; break;
+    case 'G': s.gaudy = true; break;
+    case 'g': s.gaudy = false; break;
+    case 'l': s.linesPerColumn = 0; break;
+    case 'N': s.lineNumbers = true; break;
+    case 'n': s.lineNumbers = false; break;
+    case 'R': s.rotated = false; break;
+    case 'r': s.rotated = true; break;
+    case 's': s.classification.reset(); break;
+    case 'W': s.wrapLines = false; break;
+    case 'w': s.wrapLines = true; break;
+    case 'Z': s.passThrough = true; break;
+    default: return false;
+  }
+  return true;
+}
+
+bool takesValue(char letter) {
+  return std::string_view("bFfiPpST#Lt").find(letter) != std::string_view::npos;
+}
+
+std::optional<std::string>* textField(Settings& s, char letter) {
+  switch (letter) {
+    case 'b': return &s.headerText;
+    case 'F': return &s.titleFont;
+    case 'f': return &s.bodyFont;
+    case 'i': return &s.fileTitle;
+    case 'p': return &s.outputFile;
+    case 'S': return &s.classification;
+    default: return nullptr;
+  }
+}
+
+// value is null when the letter found none.
+void applyValue(Job& job, char letter, const char* value) {
+  Settings& s = job.settings;
+  if (value == nullptr) {
+    warn(job, std::string("-") + letter + " option requires argument");
+  } else if (auto* field = textField(s, letter)) {
+    *field = value;
+  } else if (letter == 'P') {
+    s.printer = value;
+  } else if (letter == 'T') {
+    s.paperType = value;
+  } else if (letter == '#') {
+    s.copies = readOptionNumber(value);
+    if (s.copies < 1) {
+      warn(job, "illegal number of copies specified - defaulting to one");
+      s.copies = 1;
+    }
+  } else if (letter == 't') {
+    int16_t stop = readOptionNumber(value);
+    if (stop > 0) {
+      s.tabStop = stop;
+    } else {
+      warn(job, std::string("illegal tab setting ") + value + " ignored");
+    }
+  } else if (letter == 'L') {
+    s.linesPerColumn = readOptionNumber(value);
+  }
+  // -L tests its setting even when the value was missing.
+  if (letter == 'L' && s.linesPerColumn <= 0) {
+    warn(job, "ignoring illegal arguement to -L option");
+    s.linesPerColumn = 0;
+  }
+}
+
+// Scans the letters of one option word. A value letter may take the next
+// word, moving count and position.
+void scanWord(Job& job, int& count, const char* const*& position) {
+  for (const char* p = *position + 1; *p != '\0'; ++p) {
+    char letter = *p;
+    if (applyFlag(job.settings, letter)) continue;
+    if (takesValue(letter)) {
+      const char* value = nullptr;
+      if (p[1] != '\0') {
+        value = p + 1;
+      } else if (count >= 2) {
+        --count;
+        ++position;
+        value = *position;
+      }
+      applyValue(job, letter, value);
+      return;
+    }
+    if (letter == '?' || letter == 'h') usage(job);
+    if (letter == 'V') showVersion(job);
+    job.err << job.programName << ": unknown option " << letter << '\n';
+    count = 0;  // no further word is read, as option or as file
+  }
+}
+
+}  // namespace
+
+int16_t readOptionNumber(std::string_view value) {
+  size_t i = 0;
+  while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+  uint16_t number = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    number = static_cast<uint16_t>(number * 10u + static_cast<unsigned>(value[i] - '0'));
+  }
+  if (negative) number = static_cast<uint16_t>(0u - number);
+  return static_cast<int16_t>(number);
+}
+
+void parseOptions(Job& job, int& count, const char* const*& position) {
+  if (--count <= 0) return;
+  for (;;) {
+    ++position;
+    if ((*position)[0] != '-') return;
+    scanWord(job, count, position);
+    if (--count <= 0) return;
+  }
+}
+
+}  // namespace quillpage

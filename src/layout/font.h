@@ -1,0 +1,37 @@
+// Font specifications ("Courier10": a PostScript name followed at once by
+// whole points), the body font test with its character width, and the
+// distinct font names the document header announces.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillpage {
+
+class OutputSink;
+
+// Width of one body character in hundredths of a point, 5 to 30 points.
+extern const std::array<int16_t, 26> courierWidthTable;
+
+// Splits a specification into its name (returned) and its size in
+// hundredths of a point. The size is the longest run of digits at the end
+// that does not take in the first character; none gives 0.
+std::string parseFontSpec(std::string_view spec, int32_t& size);
+
+// The character width of the body font. Throws JobEnd (status 1) unless the
+// name is exactly "Courier" and the size is 5 to 30 whole points.
+int16_t bodyCharWidth(std::string_view name, int32_t size, const std::string& programName);
+
+struct DocumentFontList {
+  std::vector<std::string> names;  // in the order added, each name once
+};
+
+void addDocumentFont(DocumentFontList& list, std::string_view name);
+
+// Each name followed by one blank, the newest first.
+void writeDocumentFonts(OutputSink& out, const DocumentFontList& list);
+
+}  // namespace quillpage

@@ -1,0 +1,91 @@
+#include "layout/geometry.h"
+
+#include "layout/font.h"
+
+namespace quillpage {
+
+namespace {
+
+void copyOptions(const Settings& s, const PaperType& paper, LayoutState& l) {
+  l.wrapLines = s.wrapLines;
+  l.showHeader = s.showHeader;
+  l.gaudyOn = s.gaudy && s.showHeader;
+  l.columns = s.columns;
+  l.linesPerColumn = s.linesPerColumn;
+  l.classification = s.classification;
+  l.columnGap = 100 * paper.gutter;
+  l.tabStop = s.tabStop;
+}
+
+PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l,
+                       const std::string& programName) {
+  PrologFonts f;
+  f.bodyName = parseFontSpec(*s.bodyFont, l.bodySize);
+  l.charWidth = bodyCharWidth(f.bodyName, l.bodySize, programName);
+  f.pageNumberName = parseFontSpec(paper.pageNumberFont, f.pageNumberSize);
+  f.gaudyTitleName = parseFontSpec(paper.gaudyTitleFont, f.gaudyTitleSize);
+  f.dateName = parseFontSpec(paper.dateFont, f.dateSize);
+  f.titleName = parseFontSpec(*s.titleFont, l.titleSize);
+  if (l.classification) f.className = parseFontSpec(paper.classificationFont, f.classSize);
+  return f;
+}
+
+void setOrientation(bool rotated, const PaperType& paper, LayoutState& l) {
+  if (rotated) {
+    l.pageWidth = 100 * paper.height;
+    l.pageHeight = 100 * paper.width;
+    l.marginLeft = 3600;
+    l.marginBottom = 2500;
+  } else {
+    l.pageWidth = 100 * paper.width;
+    l.pageHeight = 100 * paper.height;
+    l.marginLeft = 2500;
+    l.marginBottom = 3600;
+  }
+  l.marginRight = 2500;
+  l.marginTop = 2500;
+}
+
+// From the top margin down: banner, header, first baseline; then the bottom.
+void setVerticalPositions(const PaperType& paper, const PrologFonts& f, LayoutState& l) {
+  l.topY = l.pageHeight - l.marginTop;
+  if (l.classification) {
+    l.topY -= f.classSize;
+    l.classTopY = l.topY;
+  }
+  if (l.showHeader) {
+    if (l.gaudyOn) {
+      l.headerY = l.topY;
+      l.topY -= 100 * paper.boxHeight + l.bodySize;
+    } else {
+      // The title size is not tested, so it may be any 32-bit value.
+      l.topY = static_cast<int32_t>(int64_t{l.topY} - l.titleSize);
+      l.headerY = l.topY;
+      l.topY -= l.bodySize;
+    }
+  }
+  l.topY -= l.bodySize;
+  l.bottomY = l.marginBottom;
+  if (l.classification) {
+    l.classBottomY = l.marginBottom;
+    l.bottomY = l.marginBottom + f.classSize;
+  }
+}
+
+}  // namespace
+
+PrologFonts computeLayout(const Settings& settings, const PaperType& paper, LayoutState& layout,
+                          const std::string& programName) {
+  copyOptions(settings, paper, layout);
+  PrologFonts fonts = parseFonts(settings, paper, layout, programName);
+  setOrientation(settings.rotated, paper, layout);
+  layout.columnWidth = (layout.pageWidth - layout.marginLeft - layout.marginRight -
+                        (layout.columns - 1) * layout.columnGap) /
+                       layout.columns;
+  layout.lineChars = static_cast<uint16_t>(layout.columnWidth / layout.charWidth);
+  setVerticalPositions(paper, fonts, layout);
+  layout.documentPage = 1;
+  return fonts;
+}
+
+}  // namespace quillpage

@@ -1,0 +1,75 @@
+// Page geometry: where the columns, the header and the banners stand, in
+// hundredths of a point with the origin at the lower left of the page in
+// reading position. computeLayout fills it once; the page writer then moves
+// only the cursor and the page counters.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/settings.h"
+#include "layout/paper.h"
+
+namespace quillpage {
+
+struct LayoutState {
+  // Options, as the geometry uses them.
+  int32_t columns = 1;
+  bool wrapLines = true;
+  bool showHeader = true;
+  bool gaudyOn = false;        // gaudy option and header both on
+  int32_t linesPerColumn = 0;  // 0 or less: no limit
+  std::optional<std::string> classification;
+  int16_t tabStop = 8;
+
+  // Geometry.
+  int32_t pageWidth = 0;
+  int32_t pageHeight = 0;
+  int32_t marginLeft = 0;
+  int32_t marginRight = 0;
+  int32_t marginTop = 0;
+  int32_t marginBottom = 0;
+  int32_t columnWidth = 0;
+  int32_t columnGap = 0;
+  int32_t bodySize = 0;
+  int32_t titleSize = 0;
+  int32_t charWidth = 0;
+  uint16_t lineChars = 0;
+  int32_t topY = 0;     // first baseline of every column
+  int32_t bottomY = 0;  // lowest baseline a line may take
+  int32_t headerY = 0;  // plain: header baseline; gaudy: top of the band
+  int32_t classTopY = 0;
+  int32_t classBottomY = 0;
+
+  // Cursor and counters, moved by the page writer.
+  int32_t documentPage = 1;
+  int32_t filePage = 1;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t column = 0;
+  int32_t columnLine = 1;
+  bool pageOpen = false;
+  std::string fileTitle;
+};
+
+// The fonts the prolog defines: PostScript names, sizes in hundredths.
+struct PrologFonts {
+  std::string bodyName;
+  std::string titleName;
+  std::string pageNumberName;
+  int32_t pageNumberSize = 0;
+  std::string dateName;
+  int32_t dateSize = 0;
+  std::string gaudyTitleName;
+  int32_t gaudyTitleSize = 0;
+  std::string className;  // only with a classification
+  int32_t classSize = 0;
+};
+
+// REQUIRES: settings.bodyFont and settings.titleFont are set.
+// Throws JobEnd when the body font is refused.
+PrologFonts computeLayout(const Settings& settings, const PaperType& paper, LayoutState& layout,
+                          const std::string& programName);
+
+}  // namespace quillpage

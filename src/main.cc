@@ -1,0 +1,19 @@
+#include <iostream>
+
+#include "cli/driver.h"
+
+extern char** environ;
+
+int main(int argc, char** argv) {
+  quillpage::Environment env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    size_t equals = text.find('=');
+    if (equals != std::string_view::npos) {
+      env.variables.emplace(text.substr(0, equals), text.substr(equals + 1));
+    }
+  }
+  int status = quillpage::run(argc, argv, env, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}

@@ -1,0 +1,82 @@
+#include "postscript/decorations.h"
+
+#include "postscript/page_writer.h"
+
+namespace quillpage {
+
+namespace {
+
+int32_t bandY(const LayoutState& l, const PaperType& paper) { return l.headerY - 100 * paper.boxHeight; }
+
+// The middle of the text area, between the margins.
+int32_t centreX(const LayoutState& l) { return (l.marginLeft - l.marginRight + l.pageWidth) / 2; }
+
+void writeFilledShape(OutputSink& out, std::string_view name, int32_t width, int32_t height) {
+  out.print(name, "{ newpath moveto ", width, " 0 rlineto 0 ", height, " rlineto -", width,
+            " 0 rlineto fill } def\n");
+}
+
+void writeBanner(OutputSink& out, const LayoutState& l, int32_t baseline) {
+  out.print("  Classf setfont ", l.pageWidth / 2, " ", baseline,
+            " moveto ClassString Centre 0 setgray show\n");
+}
+
+}  // namespace
+
+void writeGaudyFonts(OutputSink& out, const PrologFonts& f) {
+  out.print("/Gpnf    /", f.pageNumberName, " findfont ", f.pageNumberSize, " scalefont def\n");
+  out.print("/Gdatef  /", f.dateName, " findfont ", f.dateSize, " scalefont def\n");
+  out.print("/Gtitlef /", f.gaudyTitleName, " findfont ", f.gaudyTitleSize, " scalefont def\n");
+}
+
+void writeGaudyProcedures(OutputSink& out, const LayoutState& l, const PaperType& paper) {
+  int32_t boxWidth = 100 * paper.boxWidth;
+  int32_t barWidth = l.pageWidth - l.marginLeft - l.marginRight - 2 * boxWidth;
+  int32_t y = bandY(l, paper);
+  writeFilledShape(out, "/Gb        ", boxWidth, 100 * paper.boxHeight);
+  writeFilledShape(out, "/Gr        ", barWidth, 100 * paper.barHeight);
+  out.print("/G         { 0.7 setgray ", l.marginLeft, " ", y, " Gb ",
+            l.pageWidth - l.marginRight - boxWidth, " ", y, " Gb 0.95 setgray ",
+            l.marginLeft + boxWidth, " ", y, " Gr } def\n");
+}
+
+void writeClassificationDefinitions(OutputSink& out, const LayoutState& l, const PrologFonts& f) {
+  out.print("/Classf  /", f.className, " findfont ", f.classSize, " scalefont def\n");
+  out.write("/ClassString ");
+  writePSString(out, *l.classification);
+  out.write(" def\n");
+}
+
+void writeTopBanner(OutputSink& out, const LayoutState& l) { writeBanner(out, l, l.classTopY); }
+
+void writeGaudyHeader(OutputSink& out, const LayoutState& l, const PaperType& paper,
+                      const PrologFonts& f, const std::optional<std::string>& headerText,
+                      const DateTexts& dates) {
+  int32_t middle = centreX(l);
+  int32_t leftBoxMiddle = l.marginLeft + 50 * paper.boxWidth;
+  int32_t dateY = l.headerY - 60 * paper.boxHeight;
+  out.write("  G\n");
+  out.print("  Gtitlef setfont ", middle, " ", bandY(l, paper) + 35 * paper.barHeight,
+            " moveto Centre 0 setgray show\n");
+  if (headerText) {
+    out.print(middle, " ", l.headerY - 35 * paper.barHeight, " moveto ");
+    writePSString(out, *headerText);
+    out.write(" Centre show\n");
+  }
+  out.print("  Gpnf    setfont ", l.pageWidth - l.marginRight - 50 * paper.boxWidth, " ",
+            l.headerY - 50 * paper.boxHeight - 7 * f.pageNumberSize / 20,
+            " moveto Centre 1 setgray show\n");
+  out.print("  Gdatef  setfont ", leftBoxMiddle, " ", dateY - 7 * f.dateSize / 10, " moveto (",
+            dates.timeText, ") Centre 0 setgray show\n");
+  out.print("                  ", leftBoxMiddle, " ", dateY + 7 * f.dateSize / 10, " moveto (",
+            dates.dateText, ") Centre show\n");
+}
+
+void writeColumnDivider(OutputSink& out, const LayoutState& l, const PaperType& paper) {
+  out.print(" ", l.marginLeft + l.columnWidth + 50 * paper.gutter, " ", l.topY, " moveto 0 -",
+            l.topY - l.bottomY, " rlineto stroke ");
+}
+
+void writeBottomBanner(OutputSink& out, const LayoutState& l) { writeBanner(out, l, l.classBottomY); }
+
+}  // namespace quillpage

@@ -1,0 +1,89 @@
+#include "postscript/output_sink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "cli/job_end.h"
+
+namespace quillpage {
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+OutputSink::OutputSink(int fd, std::string displayName, std::string programName, bool ownsFd)
+    : buffer_(kBufferSize),
+      fd_(fd),
+      ownsFd_(ownsFd),
+      displayName_(std::move(displayName)),
+      programName_(std::move(programName)) {}
+
+OutputSink::OutputSink(std::string* capture) : buffer_(kBufferSize), capture_(capture) {}
+
+OutputSink::~OutputSink() {
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+}
+
+void OutputSink::write(const char* data, size_t length) {
+  while (length > 0) {
+    if (used_ == buffer_.size()) drain();
+    size_t room = buffer_.size() - used_;
+    size_t n = length < room ? length : room;
+    std::memcpy(buffer_.data() + used_, data, n);
+    used_ += n;
+    data += n;
+    length -= n;
+  }
+}
+
+void OutputSink::number(int64_t value) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  write(digits, static_cast<size_t>(result.ptr - digits));
+}
+
+void OutputSink::drain() {
+  if (broken_) {  // the failure was reported once; the run is ending
+    used_ = 0;
+    return;
+  }
+  size_t done = 0;
+  if (capture_ != nullptr) {
+    capture_->append(buffer_.data(), used_);
+    done = used_;
+  }
+  while (done < used_) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
+  }
+  used_ = 0;
+}
+
+void OutputSink::flush() { drain(); }
+
+void OutputSink::close() {
+  drain();
+  if (ownsFd_ && fd_ >= 0) {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno);
+  }
+}
+
+void OutputSink::fail(int error) {
+  used_ = 0;
+  broken_ = true;
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ownsFd_ = false;
+  throw JobEnd{1, programName_ + ": " + displayName_ + ": " + std::strerror(error) + "\n"};
+}
+
+}  // namespace quillpage

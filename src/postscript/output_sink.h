@@ -1,0 +1,59 @@
+// The document's one output stream: a large buffer in front of a file
+// descriptor (or a string, for tests). Writing is cheap per character; a
+// failed write, flush or close throws JobEnd (status 1) naming the output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillpage {
+
+class OutputSink {
+ public:
+  // Writes to fd; displayName and programName make the failure message.
+  OutputSink(int fd, std::string displayName, std::string programName, bool ownsFd);
+  // Collects everything written in *capture.
+  explicit OutputSink(std::string* capture);
+  OutputSink(const OutputSink&) = delete;
+  OutputSink& operator=(const OutputSink&) = delete;
+  ~OutputSink();
+
+  void put(char c) {
+    if (used_ == buffer_.size()) drain();
+    buffer_[used_++] = c;
+  }
+  void write(const char* data, size_t length);
+  void write(std::string_view text) { write(text.data(), text.size()); }
+  void number(int64_t value);
+
+  // Texts and numbers one after the other, as one line of the prolog is made.
+  template <typename... Parts>
+  void print(const Parts&... parts) {
+    (printPart(parts), ...);
+  }
+
+  // Sends the buffered bytes on; throws JobEnd on failure.
+  void flush();
+  // Flushes and, for an owned descriptor, closes it; throws on failure.
+  void close();
+
+ private:
+  void printPart(std::string_view text) { write(text); }
+  void printPart(int32_t value) { number(value); }
+  void drain();
+  [[noreturn]] void fail(int error);
+
+  std::vector<char> buffer_;
+  size_t used_ = 0;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  bool broken_ = false;
+  std::string* capture_ = nullptr;
+  std::string displayName_;
+  std::string programName_;
+};
+
+}  // namespace quillpage

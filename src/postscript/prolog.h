@@ -1,0 +1,31 @@
+// The beginning of the document: header comments, document settings, font
+// definitions and the procedures every page section calls (K, L, T, M,
+// Centre, StartPage, EndPage), with the decorations where they apply.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/settings.h"
+#include "layout/font.h"
+#include "layout/geometry.h"
+#include "layout/paper.h"
+#include "postscript/clock.h"
+#include "postscript/output_sink.h"
+
+namespace quillpage {
+
+// What the prolog takes from outside the options: the clock, the user.
+struct PrologContext {
+  DateTexts dates;
+  std::string forName;  // LOGNAME, else USER, else "Unknown"
+  std::string programName;
+};
+
+// Runs computeLayout first, so a refused body font (JobEnd) leaves the
+// document without a line.
+void writeProlog(OutputSink& out, std::string_view title, const Settings& settings,
+                 const PaperType& paper, LayoutState& layout, DocumentFontList& fonts,
+                 const PrologContext& context);
+
+}  // namespace quillpage

@@ -1,0 +1,97 @@
+#include "text/formatter.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "postscript/page_writer.h"
+
+namespace quillpage {
+
+namespace {
+
+constexpr size_t kReadLimit = 8191;
+constexpr size_t kNumberedReadLimit = 8183;
+constexpr size_t kPrefixRoom = 16;  // wider than "%7lu:" of any 32-bit number
+
+// Writes "%7lu:" so that it ends at end; returns its first character.
+char* writeLinePrefix(char* end, uint32_t number) {
+  char* p = end;
+  *--p = ':';
+  do {
+    *--p = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (end - p < 8) *--p = ' ';
+  return p;
+}
+
+bool isFormFeedLine(const char* text, size_t length) {
+  size_t i = 0;
+  while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i < length && text[i] == '\f';
+}
+
+// Tab stops count from the start of the text, the prefix included.
+std::string_view expandTabs(std::string_view text, int16_t tabStop, std::string& expanded) {
+  expanded.clear();
+  int position = 0;
+  for (char c : text) {
+    if (c == '\t') {
+      expanded.append(static_cast<size_t>(tabStop - position), ' ');
+      position = 0;
+    } else {
+      expanded.push_back(c);
+      position = (position + 1) % tabStop;
+    }
+  }
+  return expanded;
+}
+
+}  // namespace
+
+void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
+                std::string& tabScratch) {
+  if (text.find('\t') != std::string_view::npos) text = expandTabs(text, layout.tabStop, tabScratch);
+  size_t width = layout.lineChars;
+  if (!layout.wrapLines) {
+    emitLine(out, layout, text.data(), static_cast<int32_t>(std::min(text.size(), width)), true);
+    return;
+  }
+  bool firstPiece = true;
+  while (text.size() > width) {
+    emitLine(out, layout, text.data(), static_cast<int32_t>(width), firstPiece);
+    firstPiece = false;
+    text.remove_prefix(width);
+  }
+  emitLine(out, layout, text.data(), static_cast<int32_t>(text.size()), firstPiece);
+}
+
+void formatFile(InputSource& in, OutputSink& out, LayoutState& layout, std::string_view title,
+                bool lineNumbers) {
+  std::vector<char> buffer(kPrefixRoom + kReadLimit + 1);
+  char* textStart = buffer.data() + kPrefixRoom;
+  size_t limit = lineNumbers ? kNumberedReadLimit : kReadLimit;
+  std::string tabScratch;
+  bool textSeen = false;
+  uint32_t lineNumber = 1;
+  beginFile(layout, title);
+  while (size_t count = in.readLine(textStart, limit)) {
+    // A NUL ends the line's text; the rest of the line is read but not shown.
+    const void* nul = std::memchr(textStart, '\0', count);
+    size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - textStart) : count;
+    if (!nul && length > 0 && textStart[length - 1] == '\n') --length;
+    if (isFormFeedLine(textStart, length)) {
+      if (textSeen) nextColumn(out, layout);
+      continue;
+    }
+    const char* start = lineNumbers ? writeLinePrefix(textStart, lineNumber) : textStart;
+    formatLine(out, layout, std::string_view(start, static_cast<size_t>(textStart + length - start)),
+               tabScratch);
+    textSeen = true;
+    ++lineNumber;
+  }
+  endFile(out, layout);
+}
+
+}  // namespace quillpage

@@ -1,0 +1,25 @@
+// Turns each input line into output lines for the page writer: the line
+// number in front, form-feed lines as column breaks, tabs expanded, long
+// lines wrapped into pieces of the column's width or cut at it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "layout/geometry.h"
+#include "postscript/output_sink.h"
+#include "text/input_source.h"
+
+namespace quillpage {
+
+// Formats the whole input under title, starting on a new page and ending
+// its last page. A read error ends the input; in.error() tells of it.
+void formatFile(InputSource& in, OutputSink& out, LayoutState& layout, std::string_view title,
+                bool lineNumbers);
+
+// Lays out one line (with its number prefix, when lines are numbered).
+// tabScratch holds the expanded line, so a run allocates it once.
+void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
+                std::string& tabScratch);
+
+}  // namespace quillpage

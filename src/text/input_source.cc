@@ -1,0 +1,115 @@
+#include "text/input_source.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace quillpage {
+
+namespace {
+
+constexpr size_t kBlockSize = 64 * 1024;
+constexpr char kTextEnd = 26;  // Ctrl-Z
+
+// The first line feed, carriage return or text end in [p, end), else end.
+const char* findSpecial(const char* p, const char* end) {
+  const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+  if (stop == nullptr) stop = end;
+  if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p))) {
+    stop = static_cast<const char*>(cr);
+  }
+  if (const void* z = std::memchr(p, kTextEnd, static_cast<size_t>(stop - p))) {
+    stop = static_cast<const char*>(z);
+  }
+  return stop;
+}
+
+}  // namespace
+
+InputSource::InputSource(int fd, bool ownsFd) : buffer_(kBlockSize), fd_(fd), ownsFd_(ownsFd) {}
+
+InputSource::InputSource(std::string data)
+    : buffer_(data.begin(), data.end()), end_(buffer_.size()), exhausted_(true) {}
+
+InputSource::~InputSource() {
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+}
+
+bool InputSource::fill() {
+  if (begin_ < end_) return true;
+  if (exhausted_) return false;
+  begin_ = end_ = 0;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0) {
+      end_ = static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0) error_ = errno;
+    exhausted_ = true;
+    return false;
+  }
+}
+
+size_t InputSource::readLine(char* line, size_t limit) {
+  size_t n = 0;
+  while (n < limit && !textEnded_ && fill()) {
+    const char* start = buffer_.data() + begin_;
+    const char* end = start + std::min(end_ - begin_, limit - n);
+    const char* stop = findSpecial(start, end);
+    std::memcpy(line + n, start, static_cast<size_t>(stop - start));
+    n += static_cast<size_t>(stop - start);
+    begin_ += static_cast<size_t>(stop - start);
+    if (stop == end) continue;
+    ++begin_;
+    if (*stop == kTextEnd) {
+      textEnded_ = true;
+    } else if (*stop == '\n') {
+      line[n++] = '\n';
+      return n;
+    } else if (fill() && buffer_[begin_] == '\n') {  // CR LF
+      ++begin_;
+      line[n++] = '\n';
+      return n;
+    } else {
+      line[n++] = '\r';
+    }
+  }
+  bool cutShortByError = n < limit && !textEnded_ && error_ != 0;
+  return cutShortByError ? 0 : n;
+}
+
+size_t InputSource::readRaw(char* data, size_t limit) {
+  if (!fill()) return 0;
+  size_t n = std::min(end_ - begin_, limit);
+  std::memcpy(data, buffer_.data() + begin_, n);
+  begin_ += n;
+  return n;
+}
+
+size_t InputSource::peek(char* data, size_t count) {
+  // Gather the bytes at the front of the buffer so they stay unconsumed.
+  while (end_ - begin_ < count && !exhausted_) {
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error_ = errno;
+      exhausted_ = true;
+    } else {
+      end_ += static_cast<size_t>(n);
+    }
+  }
+  size_t n = std::min(end_ - begin_, count);
+  std::memcpy(data, buffer_.data() + begin_, n);
+  return n;
+}
+
+}  // namespace quillpage

@@ -1,0 +1,46 @@
+// One input, read through a block buffer. Lines are read in text mode: CR LF
+// reads as LF, byte 26 ends the text, a lone CR is an ordinary character.
+// The raw side serves the pass-through copy, which changes no byte.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quillpage {
+
+class InputSource {
+ public:
+  InputSource(int fd, bool ownsFd);
+  explicit InputSource(std::string data);  // for tests
+  InputSource(const InputSource&) = delete;
+  InputSource& operator=(const InputSource&) = delete;
+  ~InputSource();
+
+  // Reads up to limit characters, through the next line feed. Returns the
+  // count, 0 at the end; a line cut short by a read error is not returned.
+  size_t readLine(char* line, size_t limit);
+
+  // Up to limit bytes as they stand, the looked-at bytes first.
+  size_t readRaw(char* data, size_t limit);
+
+  // Copies up to count of the next bytes without consuming them.
+  size_t peek(char* data, size_t count);
+
+  // The errno of a failed read, 0 when none failed.
+  int error() const { return error_; }
+
+ private:
+  bool fill();  // false at the end of the input or after an error
+
+  std::vector<char> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  bool exhausted_ = false;
+  bool textEnded_ = false;  // byte 26 seen
+  int error_ = 0;
+};
+
+}  // namespace quillpage
