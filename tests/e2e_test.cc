@@ -1,1 +1,67 @@
-int x;
+// Every end-to-end case against its expected outcome in golden/NAME.txt.
+// After a deliberate change, QUILLPAGE_REGENERATE=1 rewrites the expected
+// files; review the diff before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path goldenPath(const e2e::Case& c) {
+  return fs::path(QUILLPAGE_TESTS_DIR) / "golden" / (c.name + ".txt");
+}
+
+std::string readGolden(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class EndToEnd : public testing::TestWithParam<e2e::Case> {};
+
+TEST_P(EndToEnd, MatchesExpectedOutcome) {
+  const e2e::Case& c = GetParam();
+  std::string actual = e2e::describe(e2e::runCase(c));
+  fs::path golden = goldenPath(c);
+  if (std::getenv("QUILLPAGE_REGENERATE") != nullptr) {
+    std::ofstream(golden, std::ios::binary) << actual;
+    return;
+  }
+  ASSERT_TRUE(fs::exists(golden)) << "no expected outcome " << golden
+                                  << "; run with QUILLPAGE_REGENERATE=1 and review it";
+  EXPECT_EQ(readGolden(golden), actual) << "case " << c.name;
+}
+
+std::string fixture(const std::string& name) {
+  return readGolden(fs::path(QUILLPAGE_TESTS_DIR) / "fixtures" / name);
+}
+
+TEST(EndToEndProperties, PassThroughCopiesEveryByte) {
+  e2e::Outcome copied = e2e::runCase({"copy", {"-Z", "-p", "-"}, {}, "doc.ps"});
+  EXPECT_EQ(copied.status, 0);
+  EXPECT_EQ(copied.out, fixture("doc.ps"));
+}
+
+TEST(EndToEndProperties, GaudyWithoutHeaderChangesNothing) {
+  for (const char* columns : {"-1", "-2"}) {
+    e2e::Outcome plain = e2e::runCase({"plain", {"-B", columns, "-p", "-", "notes.txt"}, {}});
+    e2e::Outcome gaudy =
+        e2e::runCase({"gaudy", {"-G", "-B", columns, "-p", "-", "notes.txt"}, {}});
+    EXPECT_EQ(plain.out, gaudy.out) << columns;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(e2e::allCases()),
+                         [](const testing::TestParamInfo<e2e::Case>& row) {
+                           return row.param.name;
+                         });
+
+}  // namespace

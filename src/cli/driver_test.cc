@@ -1,1 +1,57 @@
+#include "cli/driver.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quillpage {
+namespace {
+
+TEST(ProgramNameFrom, OnlySlashSeparates) {
+  EXPECT_EQ(programNameFrom("quillpage"), "quillpage");
+  EXPECT_EQ(programNameFrom("/usr/bin/quillpage"), "quillpage");
+  EXPECT_EQ(programNameFrom("C:\\os2\\quillpage.exe"), "C:\\os2\\quillpage.exe");
+  EXPECT_EQ(programNameFrom("a:b/c"), "c");
+  EXPECT_EQ(programNameFrom("dir/"), "");
+}
+
+TEST(CopyThrough, CopiesEveryByte) {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) input += static_cast<char>(i * 7);
+  InputSource in(input);
+  std::string copied;
+  OutputSink out(&copied);
+  EXPECT_TRUE(copyThrough(in, out));
+  out.flush();
+  EXPECT_EQ(copied, input);
+}
+
+TEST(ReportSystemError, NameAndSystemText) {
+  std::ostringstream err;
+  reportSystemError(err, "missing.txt", ENOENT);
+  reportSystemError(err, "", EACCES);
+  EXPECT_EQ(err.str(), "missing.txt: No such file or directory\nPermission denied\n");
+}
+
+TEST(Run, FailuresBecomeStatuses) {
+  struct {
+    std::vector<const char*> argv;
+    int status;
+    const char* err;
+  } cases[] = {
+      {{"qp", "-V"}, 0, "quillpage v1.13 8-October-1992\n"},
+      {{"qp", "-p", "/nonexistent-dir/x.ps"}, 1, "/nonexistent-dir/x.ps: No such file or directory\n"},
+      {{"qp", "-p", "/dev/null", "-T", "b5"}, 1, "qp: paper type b5 not known\n"},
+      {{"qp", "-p", "/dev/null", "-fTimes10"}, 1, "qp: can only use Courier - sorry!!\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    Environment env;
+    EXPECT_EQ(run(static_cast<int>(c.argv.size()), c.argv.data(), env, out, err), c.status)
+        << c.argv[1];
+    EXPECT_EQ(err.str(), c.err) << c.argv[1];
+  }
+}
+
+}  // namespace
+}  // namespace quillpage

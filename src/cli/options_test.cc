@@ -1,1 +1,214 @@
+#include "cli/options.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "cli/job_end.h"
+
+namespace quillpage {
+namespace {
+
+struct Scan {
+  std::ostringstream out, err;
+  Job job{"qp", out, err, {}, {}, {}};
+  int count = 0;
+  int position = 0;  // index of the word the scan stopped at
+
+  // Scans word 0 ("qp") followed by the given words.
+  Scan& run(std::vector<std::string> words) {
+    words.insert(words.begin(), "qp");
+    std::vector<const char*> vector;
+    for (const std::string& w : words) vector.push_back(w.c_str());
+    count = static_cast<int>(vector.size());
+    const char* const* at = vector.data();
+    parseOptions(job, count, at);
+    position = static_cast<int>(at - vector.data());
+    return *this;
+  }
+};
+
+TEST(ReadOptionNumber, WrapsAndIgnoresTheRest) {
+  struct {
+    const char* text;
+    int16_t expected;
+  } cases[] = {
+      {"5", 5},       {"+5", 5},  {" \t5", 5},   {"3x", 3},          {"x", 0},
+      {"", 0},        {"-4", -4}, {"65537", 1},  {"40000", -25536}, {"-32768", -32768},
+      {"- 5", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readOptionNumber(c.text), c.expected) << c.text;
+}
+
+TEST(ParseOptions, ValueInTheSameWordOrTheNext) {
+  Scan a, b;
+  a.run({"-fCourier12", "-#2"});
+  b.run({"-f", "Courier12", "-#", "2"});
+  EXPECT_EQ(a.job.settings.bodyFont, "Courier12");
+  EXPECT_EQ(b.job.settings.bodyFont, "Courier12");
+  EXPECT_EQ(a.job.settings.copies, 2);
+  EXPECT_EQ(b.job.settings.copies, 2);
+}
+
+TEST(ParseOptions, NextWordIsAValueWhateverItsFirstCharacter) {
+  Scan s;
+  s.run({"-f", "-r"});
+  EXPECT_EQ(s.job.settings.bodyFont, "-r");
+  EXPECT_FALSE(s.job.settings.rotated);
+  EXPECT_EQ(Scan().run({"-fr"}).job.settings.bodyFont, "r");
+}
+
+TEST(ParseOptions, FlagsShareAWordAndAValueLetterEndsIt) {
+  Scan s;
+  s.run({"-rG2", "-NfCourier8x", "-W"});
+  EXPECT_TRUE(s.job.settings.rotated);
+  EXPECT_TRUE(s.job.settings.gaudy);
+  EXPECT_EQ(s.job.settings.columns, 2);
+  EXPECT_TRUE(s.job.settings.lineNumbers);
+  EXPECT_EQ(s.job.settings.bodyFont, "Courier8x");
+  EXPECT_FALSE(s.job.settings.wrapLines);
+}
+
+TEST(ParseOptions, EveryTextLetterSetsItsField) {
+  Scan s;
+  s.run({"-bhead", "-Ftitle", "-fbody", "-ifile", "-Pdev", "-pout", "-Sclass", "-Tus", "x"});
+  const Settings& t = s.job.settings;
+  EXPECT_EQ(t.headerText, "head");
+  EXPECT_EQ(t.titleFont, "title");
+  EXPECT_EQ(t.bodyFont, "body");
+  EXPECT_EQ(t.fileTitle, "file");
+  EXPECT_EQ(t.printer, "dev");
+  EXPECT_EQ(t.outputFile, "out");
+  EXPECT_EQ(t.classification, "class");
+  EXPECT_EQ(t.paperType, "us");
+  EXPECT_EQ(s.count, 1);
+  EXPECT_EQ(s.position, 9);
+}
+
+TEST(ParseOptions, EmptyValueIsAnEmptyText) {
+  Scan s;
+  s.run({"-b", ""});
+  EXPECT_EQ(s.job.settings.headerText, "");
+}
+
+TEST(ParseOptions, FlagLettersAndTheirOpposites) {
+  Scan s;
+  s.run({"-rRGgNnWwl2BZ", "-S", "x", "-s"});
+  const Settings& t = s.job.settings;
+  EXPECT_FALSE(t.rotated);
+  EXPECT_FALSE(t.gaudy);
+  EXPECT_FALSE(t.lineNumbers);
+  EXPECT_TRUE(t.wrapLines);
+  EXPECT_EQ(t.linesPerColumn, 0);
+  EXPECT_EQ(t.columns, 2);
+  EXPECT_FALSE(t.showHeader);
+  EXPECT_TRUE(t.passThrough);
+  EXPECT_FALSE(t.classification.has_value());
+  EXPECT_EQ(Scan().run({"-s", "-S", "x"}).job.settings.classification, "x");
+  EXPECT_EQ(Scan().run({"-2", "-1"}).job.settings.columns, 1);
+}
+
+TEST(ParseOptions, NumberMessages) {
+  struct {
+    std::vector<std::string> words;
+    const char* err;
+    int16_t copies, lines, tabs;
+  } cases[] = {
+      {{"-#0"}, "qp: illegal number of copies specified - defaulting to one\n", 1, 0, 8},
+      {{"-#abc"}, "qp: illegal number of copies specified - defaulting to one\n", 1, 0, 8},
+      {{"-#65537"}, "", 1, 0, 8},
+      {{"-#", "3"}, "", 3, 0, 8},
+      {{"-#"}, "qp: -# option requires argument\n", 1, 0, 8},
+      {{"-L0"}, "qp: ignoring illegal arguement to -L option\n", 1, 0, 8},
+      {{"-L5", "-L-3"}, "qp: ignoring illegal arguement to -L option\n", 1, 0, 8},
+      {{"-L"}, "qp: -L option requires argument\nqp: ignoring illegal arguement to -L option\n",
+       1, 0, 8},
+      {{"-L7", "-L"}, "qp: -L option requires argument\n", 1, 7, 8},
+      {{"-l"}, "", 1, 0, 8},
+      {{"-t0"}, "qp: illegal tab setting 0 ignored\n", 1, 0, 8},
+      {{"-t", "x"}, "qp: illegal tab setting x ignored\n", 1, 0, 8},
+      {{"-t4", "-t-4"}, "qp: illegal tab setting -4 ignored\n", 1, 0, 4},
+      {{"-t3x"}, "", 1, 0, 3},
+      {{"-t", "+5"}, "", 1, 0, 5},
+      {{"-t", "  5"}, "", 1, 0, 5},
+      {{"-t"}, "qp: -t option requires argument\n", 1, 0, 8},
+  };
+  for (const auto& c : cases) {
+    Scan s;
+    s.run(c.words);
+    std::string label = c.words[0];
+    EXPECT_EQ(s.err.str(), c.err) << label;
+    EXPECT_EQ(s.job.settings.copies, c.copies) << label;
+    EXPECT_EQ(s.job.settings.linesPerColumn, c.lines) << label;
+    EXPECT_EQ(s.job.settings.tabStop, c.tabs) << label;
+  }
+}
+
+TEST(ParseOptions, MissingValueMessages) {
+  for (char letter : std::string("bFfiPpST")) {
+    Scan s;
+    s.run({std::string("-") + letter});
+    EXPECT_EQ(s.err.str(), std::string("qp: -") + letter + " option requires argument\n");
+    EXPECT_EQ(s.count, 0);
+  }
+  Scan last;
+  last.run({"-rf"});
+  EXPECT_TRUE(last.job.settings.rotated);
+  EXPECT_FALSE(last.job.settings.bodyFont.has_value());
+  EXPECT_EQ(last.err.str(), "qp: -f option requires argument\n");
+}
+
+TEST(ParseOptions, CountAndPositionOnReturn) {
+  struct {
+    std::vector<std::string> words;
+    int count, position;
+  } cases[] = {
+      {{}, 0, 0},                  // no words at all: nothing examined
+      {{"-r"}, 0, 1},              // words ran out
+      {{"a", "-r"}, 2, 1},         // a and -r are file words
+      {{"-", "a"}, 1, 2},          // a lone dash has no letter
+      {{"", "-r"}, 2, 1},          // an empty word does not begin with '-'
+      {{"-q", "file"}, -1, 1},     // unknown letter: file is not read
+      {{"-qr", "file"}, -1, 1},
+      {{"-p", "out", "a", "b"}, 2, 3},
+      {{"-qf", "x"}, -1, 1},       // the value letter after it finds no word
+  };
+  for (const auto& c : cases) {
+    Scan s;
+    s.run(c.words);
+    std::string label = c.words.empty() ? "(none)" : c.words[0];
+    EXPECT_EQ(s.count, c.count) << label;
+    EXPECT_EQ(s.position, c.position) << label;
+  }
+}
+
+TEST(ParseOptions, UnknownLetterIsReportedAndTheWordGoesOn) {
+  Scan s;
+  s.run({"-qr", "-2"});
+  EXPECT_EQ(s.err.str(), "qp: unknown option q\n");
+  EXPECT_TRUE(s.job.settings.rotated);
+  EXPECT_EQ(s.job.settings.columns, 1);
+  EXPECT_EQ(Scan().run({"--"}).err.str(), "qp: unknown option -\n");
+}
+
+TEST(ParseOptions, InformationalLettersEndTheScan) {
+  for (const char* word : {"-h", "-?", "-r?x"}) {
+    Scan s;
+    try {
+      s.run({word, "-2"});
+      ADD_FAILURE() << word;
+    } catch (const JobEnd& end) {
+      EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(s.out.str().rfind("usage: qp -?12BGghlNnRrSsVWwZ", 0), 0u) << word;
+    EXPECT_EQ(s.job.settings.columns, 1) << word;
+  }
+  Scan v;
+  EXPECT_THROW(v.run({"-V"}), JobEnd);
+  EXPECT_EQ(v.err.str(), "quillpage v1.13 8-October-1992\n");
+  EXPECT_EQ(v.out.str(), "");
+}
+
+}  // namespace
+}  // namespace quillpage

@@ -1,1 +1,100 @@
+#include "layout/font.h"
+
 #include <gtest/gtest.h>
+
+#include "cli/job_end.h"
+#include "postscript/output_sink.h"
+
+namespace quillpage {
+namespace {
+
+TEST(ParseFontSpec, NameAndSize) {
+  struct {
+    const char* spec;
+    const char* name;
+    int32_t size;
+  } cases[] = {
+      {"Courier10", "Courier", 1000},
+      {"Courier-Bold10", "Courier-Bold", 1000},
+      {"Helvetica-Bold36", "Helvetica-Bold", 3600},
+      {"Times-Roman14", "Times-Roman", 1400},
+      {"Courier", "Courier", 0},
+      {"", "", 0},
+      {"7", "7", 0},
+      {"12", "1", 200},
+      {"Courier007", "Courier", 700},
+      {"Courier10.5", "Courier10.", 500},
+      {"Courier 10", "Courier ", 1000},
+      {"Courier\xb9" "9", "Courier\xb9", 900},
+  };
+  for (const auto& c : cases) {
+    int32_t size = -1;
+    EXPECT_EQ(parseFontSpec(c.spec, size), c.name) << c.spec;
+    EXPECT_EQ(size, c.size) << c.spec;
+  }
+}
+
+TEST(CourierWidthTable, SixtyTimesPointsLessOne) {
+  EXPECT_EQ(courierWidthTable.front(), 299);
+  EXPECT_EQ(courierWidthTable[10 - 5], 599);
+  EXPECT_EQ(courierWidthTable[12 - 5], 719);
+  EXPECT_EQ(courierWidthTable.back(), 1799);
+}
+
+TEST(BodyCharWidth, AcceptsCourierOfFiveToThirtyPoints) {
+  struct {
+    int32_t size;
+    int16_t width;
+  } cases[] = {{500, 299}, {1000, 599}, {3000, 1799}, {3099, 1799}, {599, 299}};
+  for (const auto& c : cases) EXPECT_EQ(bodyCharWidth("Courier", c.size, "qp"), c.width) << c.size;
+}
+
+TEST(BodyCharWidth, RefusalMessages) {
+  const std::string sizeMessage = " not bwteen valid font sizes of 5 and 30 - sorry!!\n";
+  const std::string nameMessage = "qp: can only use Courier - sorry!!\n";
+  struct {
+    const char* name;
+    int32_t size;
+    std::string diagnostic;
+  } cases[] = {
+      {"Courier", 400, "qp: 4" + sizeMessage},
+      {"Courier", 499, "qp: 4" + sizeMessage},
+      {"Courier", 3100, "qp: 31" + sizeMessage},
+      {"Courier", 0, "qp: 0" + sizeMessage},
+      {"Courier", -500, "qp: -5" + sizeMessage},
+      {"courier", 1000, nameMessage},
+      {"Courier-Bold", 1000, nameMessage},
+      {"Courier ", 1000, nameMessage},
+      {"Times", 9900, nameMessage},  // the name is tested first
+  };
+  for (const auto& c : cases) {
+    try {
+      bodyCharWidth(c.name, c.size, "qp");
+      ADD_FAILURE() << c.name << " " << c.size;
+    } catch (const JobEnd& end) {
+      EXPECT_EQ(end.status, 1);
+      EXPECT_EQ(end.diagnostic, c.diagnostic) << c.name << " " << c.size;
+    }
+  }
+}
+
+std::string written(const DocumentFontList& list) {
+  std::string text;
+  OutputSink out(&text);
+  writeDocumentFonts(out, list);
+  out.flush();
+  return text;
+}
+
+TEST(DocumentFontList, DistinctNamesNewestFirst) {
+  DocumentFontList list;
+  EXPECT_EQ(written(list), "");
+  addDocumentFont(list, "Courier-Bold");
+  addDocumentFont(list, "Courier");
+  addDocumentFont(list, "Courier");
+  addDocumentFont(list, "courier");
+  EXPECT_EQ(written(list), "courier Courier Courier-Bold ");
+}
+
+}  // namespace
+}  // namespace quillpage

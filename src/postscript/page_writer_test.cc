@@ -1,1 +1,171 @@
+#include "postscript/page_writer.h"
+
 #include <gtest/gtest.h>
+
+namespace quillpage {
+namespace {
+
+// The default page: A4 portrait, one column, 10-point body, plain header.
+LayoutState defaultLayout() {
+  LayoutState l;
+  l.marginLeft = 2500;
+  l.topY = 78700;
+  l.bottomY = 3600;
+  l.columns = 1;
+  l.columnWidth = 54500;
+  l.columnGap = 3600;
+  l.bodySize = 1000;
+  return l;
+}
+
+struct Writer {
+  std::string text;
+  OutputSink out{&text};
+  LayoutState layout = defaultLayout();
+
+  void line(std::string_view piece, bool first = true) {
+    emitLine(out, layout, piece.data(), static_cast<int32_t>(piece.size()), first);
+  }
+  std::string flushed() {
+    out.flush();
+    return text;
+  }
+};
+
+TEST(WritePSString, EscapesParenthesesAndBackslashOnly) {
+  struct {
+    std::string in, out;
+  } cases[] = {
+      {"a(b)c", "(a\\(b\\)c)"},
+      {"", "()"},
+      {"back\\slash", "(back\\\\slash)"},
+      {std::string("\t\x01\xff%", 4), std::string("(\t\x01\xff%)", 6)},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    OutputSink out(&text);
+    writePSString(out, c.in);
+    out.flush();
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+TEST(EmitLine, DefaultPageSection) {
+  Writer w;
+  beginFile(w.layout, "a.txt");
+  w.line("hello");
+  w.line("  indented");
+  endFile(w.out, w.layout);
+  EXPECT_EQ(w.flushed(),
+            "%%Page: 1 1\n"
+            "(1) (a.txt) StartPage\n"
+            "(hello) 78700 2500 T\n"
+            "(indented) 77600 2500 2 L\n"
+            "EndPage\n");
+}
+
+TEST(EmitLine, ContinuationPieces) {
+  Writer w;
+  beginFile(w.layout, "t");
+  w.line("first");
+  w.line("rest of the line", false);
+  w.line("  indented rest", false);
+  w.line("   ", false);
+  w.line("after");
+  EXPECT_EQ(w.flushed(),
+            "%%Page: 1 1\n(1) (t) StartPage\n"
+            "(first) 78700 2500 T\n"
+            "77600 2500 K (rest of the line) 77600 2500 T\n"
+            "76500 2500 K (indented rest) 76500 2500 2 L\n"
+            "(after) 74300 2500 T\n");
+}
+
+TEST(EmitLine, BlankLineOpensThePageAndTakesItsRoom) {
+  Writer w;
+  beginFile(w.layout, "t");
+  w.line("  ");
+  w.line("");
+  w.line("x");
+  EXPECT_EQ(w.flushed(), "%%Page: 1 1\n(1) (t) StartPage\n(x) 76500 2500 T\n");
+}
+
+TEST(EmitLine, AColumnOfTheDefaultPageHolds69Lines) {
+  Writer w;
+  beginFile(w.layout, "t");
+  for (int i = 0; i < 68; ++i) w.line("x");
+  EXPECT_EQ(w.layout.y, 3900);
+  EXPECT_TRUE(w.layout.pageOpen);
+  w.line("x");  // the 69th, at 3900: the page ends at once
+  EXPECT_FALSE(w.layout.pageOpen);
+  std::string text = w.flushed();
+  EXPECT_NE(text.find("(x) 3900 2500 T\nEndPage\n"), std::string::npos);
+  endFile(w.out, w.layout);
+  EXPECT_EQ(w.flushed(), text);  // no empty page follows
+}
+
+TEST(EmitLine, LineLimitPerColumn) {
+  for (int32_t limit : {3, 0}) {
+    Writer w;
+    w.layout.linesPerColumn = limit;
+    beginFile(w.layout, "t");
+    int lines = 0;
+    while (w.layout.pageOpen || lines == 0) {
+      w.line("x");
+      ++lines;
+    }
+    EXPECT_EQ(lines, limit > 0 ? limit : 69) << limit;
+  }
+}
+
+TEST(EmitLine, TwoColumnsThenANewPage) {
+  Writer w;
+  w.layout.columns = 2;
+  w.layout.columnWidth = 25450;
+  w.layout.linesPerColumn = 2;
+  beginFile(w.layout, "t");
+  for (const char* s : {"a", "b", "c", "d", "e"}) w.line(s);
+  endFile(w.out, w.layout);
+  EXPECT_EQ(w.flushed(),
+            "%%Page: 1 1\n(1) (t) StartPage\n"
+            "(a) 78700 2500 T\n(b) 77600 2500 T\n"
+            "(c) 78700 31550 T\n(d) 77600 31550 T\nEndPage\n"
+            "%%Page: 2 2\n(2) (t) StartPage\n(e) 78700 2500 T\nEndPage\n");
+}
+
+TEST(NextColumn, WithoutAnOpenPageWritesNothing) {
+  Writer w;
+  w.layout.columns = 2;
+  beginFile(w.layout, "t");
+  w.line("a");
+  nextColumn(w.out, w.layout);
+  nextColumn(w.out, w.layout);  // ends the page
+  for (int i = 0; i < 100000; ++i) nextColumn(w.out, w.layout);
+  w.line("b");
+  EXPECT_EQ(w.flushed(),
+            "%%Page: 1 1\n(1) (t) StartPage\n(a) 78700 2500 T\nEndPage\n"
+            "%%Page: 2 2\n(2) (t) StartPage\n(b) 78700 2500 T\n");
+}
+
+TEST(BeginFile, EveryFileStartsAtPageOne) {
+  Writer w;
+  w.layout.linesPerColumn = 1;
+  beginFile(w.layout, "one");
+  for (int i = 0; i < 3; ++i) w.line("x");
+  endFile(w.out, w.layout);
+  beginFile(w.layout, "a(1).txt");
+  w.line("y");
+  endFile(w.out, w.layout);
+  writeTrailer(w.out, w.layout);
+  std::string text = w.flushed();
+  EXPECT_NE(text.find("%%Page: 1 4\n(1) (a\\(1\\).txt) StartPage\n"), std::string::npos);
+  EXPECT_NE(text.find("%%Trailer\n%%Pages: 4\n"), std::string::npos);
+}
+
+TEST(WriteTrailer, NoPages) {
+  Writer w;
+  writeTrailer(w.out, w.layout);
+  EXPECT_EQ(w.flushed(), "%%Trailer\n%%Pages: 0\n");
+}
+
+}  // namespace
+}  // namespace quillpage

@@ -14,18 +14,6 @@ constexpr size_t kReadLimit = 8191;
 constexpr size_t kNumberedReadLimit = 8183;
 constexpr size_t kPrefixRoom = 16;  // wider than "%7lu:" of any 32-bit number
 
-// Writes "%7lu:" so that it ends at end; returns its first character.
-char* writeLinePrefix(char* end, uint32_t number) {
-  char* p = end;
-  *--p = ':';
-  do {
-    *--p = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (end - p < 8) *--p = ' ';
-  return p;
-}
-
 bool isFormFeedLine(const char* text, size_t length) {
   size_t i = 0;
   while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -49,6 +37,17 @@ std::string_view expandTabs(std::string_view text, int16_t tabStop, std::string&
 }
 
 }  // namespace
+
+char* writeLinePrefix(char* end, uint32_t number) {
+  char* p = end;
+  *--p = ':';
+  do {
+    *--p = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (end - p < 8) *--p = ' ';
+  return p;
+}
 
 void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
                 std::string& tabScratch) {

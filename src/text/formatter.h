@@ -3,6 +3,7 @@
 // lines wrapped into pieces of the column's width or cut at it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@
 #include "text/input_source.h"
 
 namespace quillpage {
+
+// Writes the line-number prefix "%7lu:" so that it ends just before end;
+// returns its first character. Numbers of 8 digits and more widen it.
+char* writeLinePrefix(char* end, uint32_t number);
 
 // Formats the whole input under title, starting on a new page and ending
 // its last page. A read error ends the input; in.error() tells of it.

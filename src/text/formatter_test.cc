@@ -1,1 +1,167 @@
+#include "text/formatter.h"
+
 #include <gtest/gtest.h>
+
+namespace quillpage {
+namespace {
+
+LayoutState defaultLayout() {
+  LayoutState l;
+  l.marginLeft = 2500;
+  l.topY = 78700;
+  l.bottomY = 3600;
+  l.columns = 1;
+  l.columnWidth = 54500;
+  l.columnGap = 3600;
+  l.bodySize = 1000;
+  l.lineChars = 90;
+  l.tabStop = 8;
+  l.wrapLines = true;
+  return l;
+}
+
+struct Options {
+  bool lineNumbers = false;
+  bool wrap = true;
+  int16_t tabStop = 8;
+  int32_t columns = 1;
+};
+
+// The page sections written for the input, without the page comments.
+std::string format(std::string input, Options o = {}) {
+  LayoutState layout = defaultLayout();
+  layout.wrapLines = o.wrap;
+  layout.tabStop = o.tabStop;
+  layout.columns = o.columns;
+  if (o.columns == 2) layout.columnWidth = 25450;
+  std::string text;
+  OutputSink out(&text);
+  InputSource in(std::move(input));
+  formatFile(in, out, layout, "t", o.lineNumbers);
+  out.flush();
+  return text;
+}
+
+// Only the line commands, "|" for a column break or page end.
+std::string lines(std::string input, Options o = {}) {
+  std::string text = format(std::move(input), o), result;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("%%Page", 0) == 0 || line.find("StartPage") != std::string::npos) continue;
+    result += line == "EndPage" ? "|" : line + "\n";
+  }
+  return result;
+}
+
+TEST(FormatFile, EmptyInputsAndEmptyLines) {
+  EXPECT_EQ(format(""), "");
+  EXPECT_EQ(format("\n"), "%%Page: 1 1\n(1) (t) StartPage\nEndPage\n");
+}
+
+TEST(FormatFile, WrapsIntoPiecesOfTheLineWidth) {
+  std::string c90(90, 'a'), c91 = c90 + "b", c180 = c90 + c90;
+  EXPECT_EQ(lines(c90 + "\n"), "(" + c90 + ") 78700 2500 T\n|");
+  EXPECT_EQ(lines(c91 + "\n"), "(" + c90 + ") 78700 2500 T\n77600 2500 K (b) 77600 2500 T\n|");
+  EXPECT_EQ(lines(c180 + "\n"),
+            "(" + c90 + ") 78700 2500 T\n77600 2500 K (" + c90 + ") 77600 2500 T\n|");
+}
+
+TEST(FormatFile, CutsWithoutWrapping) {
+  std::string text(200, 'x');
+  EXPECT_EQ(lines(text + "\n", {.wrap = false}), "(" + std::string(90, 'x') + ") 78700 2500 T\n|");
+}
+
+TEST(FormatFile, LineNumbers) {
+  std::string input;
+  for (int i = 1; i <= 10; ++i) input += "abc\n";
+  std::string out = lines(input, {.lineNumbers = true});
+  EXPECT_EQ(out.substr(0, 24), "(1:abc) 78700 2500 6 L\n(");
+  EXPECT_NE(out.find("(10:abc) 68800 2500 5 L\n"), std::string::npos);
+  std::string longLine(100, 'y');
+  EXPECT_EQ(lines(longLine + "\n", {.lineNumbers = true}),
+            "(1:" + std::string(82, 'y') + ") 78700 2500 6 L\n77600 2500 K (" +
+                std::string(18, 'y') + ") 77600 2500 T\n|");
+}
+
+TEST(FormatFile, FormFeedLines) {
+  Options two{.columns = 2};
+  // Before any text: ignored.
+  EXPECT_EQ(lines("\f\na\n"), "(a) 78700 2500 T\n|");
+  // Later: ends the column, here the page.
+  EXPECT_EQ(lines("a\n\fignored\nb\n"), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
+  // Two in a row in the first of two columns: the second stays empty.
+  EXPECT_EQ(lines("a\n\f\n\f\nb\n", two), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
+  // After one: the second column.
+  EXPECT_EQ(lines("a\n\f\nb\n", two), "(a) 78700 2500 T\n(b) 78700 31550 T\n|");
+  // Blanks and tabs before it still make a form-feed line.
+  EXPECT_EQ(lines("a\n \t \fhidden\nb\n"), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
+  // After other text it stays in the text.
+  EXPECT_EQ(lines("a\fb\n"), "(a\fb) 78700 2500 T\n|");
+}
+
+TEST(FormatFile, FormFeedAfterAFullPageAddsNoPage) {
+  std::string page;
+  for (int i = 0; i < 69; ++i) page += "x\n";
+  std::string text = format(page + "\f\ny\n");
+  EXPECT_EQ(text.find("%%Page: 3"), std::string::npos);
+  EXPECT_NE(text.find("%%Page: 2 2\n(2) (t) StartPage\n(y) 78700 2500 T\n"), std::string::npos);
+}
+
+TEST(FormatFile, FormFeedLinesAreNotNumbered) {
+  EXPECT_EQ(lines("a\n\f\nb\n", {.lineNumbers = true}),
+            "(1:a) 78700 2500 6 L\n|(2:b) 78700 2500 6 L\n|");
+}
+
+TEST(FormatFile, Tabs) {
+  EXPECT_EQ(lines("a\tb\n"), "(a       b) 78700 2500 T\n|");
+  EXPECT_EQ(lines("\tb\n"), "(b) 78700 2500 8 L\n|");
+  EXPECT_EQ(lines("abcdefgh\tb\n"), "(abcdefgh        b) 78700 2500 T\n|");
+  EXPECT_EQ(lines("\tb\n", {.lineNumbers = true, .tabStop = 3}), "(1: b) 78700 2500 6 L\n|");
+}
+
+TEST(FormatFile, LongTabExpansionLosesNothing) {
+  // 8000 tabs become 64000 blanks: 711 pieces of blanks, then 10 blanks and
+  // z, the 22nd line of the 11th page.
+  std::string text = format(std::string(8000, '\t') + "z\n");
+  EXPECT_NE(text.find("(z) 55600 2500 10 L\n"), std::string::npos);
+  EXPECT_NE(text.find("%%Page: 11 11\n"), std::string::npos);
+  EXPECT_EQ(text.find("%%Page: 12"), std::string::npos);
+}
+
+TEST(FormatFile, ReadingInTextMode) {
+  EXPECT_EQ(lines("last"), "(last) 78700 2500 T\n|");
+  EXPECT_EQ(lines("crlf\r\nnext\n"), "(crlf) 78700 2500 T\n(next) 77600 2500 T\n|");
+  EXPECT_EQ(lines("lone\rcr\n"), "(lone\rcr) 78700 2500 T\n|");
+  EXPECT_EQ(lines("text\x1ahidden\n"), "(text) 78700 2500 T\n|");
+  EXPECT_EQ(lines(std::string("nul\0hidden\nnext\n", 16)),
+            "(nul) 78700 2500 T\n(next) 77600 2500 T\n|");
+}
+
+TEST(FormatFile, OverlongLinesAreReadInPieces) {
+  std::string out = lines(std::string(10000, 'q') + "\n", {.lineNumbers = true, .wrap = false});
+  EXPECT_EQ(out, "(1:" + std::string(82, 'q') + ") 78700 2500 6 L\n(2:" + std::string(82, 'q') +
+                     ") 77600 2500 6 L\n|");
+  // Without numbers the limit is 8191: the second piece is 1809 long.
+  std::string plain = format(std::string(10000, 'q') + "\n", {.wrap = true});
+  EXPECT_NE(plain.find("(q) "), std::string::npos);               // 8191 = 91 x 90 + 1
+  EXPECT_NE(plain.find("(qqqqqqqqq) "), std::string::npos);       // 1809 = 20 x 90 + 9
+}
+
+TEST(WriteLinePrefix, RightAlignedAndWidening) {
+  struct {
+    uint32_t number;
+    const char* prefix;
+  } cases[] = {{1, "      1:"}, {1000000, "1000000:"}, {12345678, "12345678:"},
+               {4294967295u, "4294967295:"}};
+  for (const auto& c : cases) {
+    char buffer[16];
+    char* start = writeLinePrefix(buffer + 16, c.number);
+    EXPECT_EQ(std::string(start, buffer + 16), c.prefix);
+  }
+}
+
+}  // namespace
+}  // namespace quillpage

@@ -1,0 +1,143 @@
+#include "e2e_harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+fs::path makeTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "quillpage-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::set<std::string> copyFixtures(const fs::path& work) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(QUILLPAGE_TESTS_DIR) / "fixtures")) {
+    fs::copy_file(entry.path(), work / entry.path().filename());
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+void createExtraFiles(const fs::path& work, const Case& c) {
+  for (const auto& [name, bytes] : c.extraFiles) {
+    if (!name.empty() && name.back() == '/') {
+      fs::create_directory(work / name);
+    } else {
+      writeFile(work / name, bytes);
+    }
+  }
+}
+
+// In the child: never returns.
+[[noreturn]] void execCase(const Case& c, const fs::path& work, const fs::path& capture) {
+  if (chdir(work.c_str()) != 0) _exit(126);
+  int out = open((capture / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = open((capture / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(out, 1);
+  dup2(err, 2);
+  if (c.stdinFixture == kClosedInput) {
+    close(0);
+  } else {
+    std::string input = c.stdinFixture == kNoInput ? "/dev/null" : c.stdinFixture;
+    int in = open(input.c_str(), O_RDONLY);
+    dup2(in, 0);
+  }
+  // A case's own value of a variable replaces the fixed one.
+  std::map<std::string, std::string> variables = {{"SOURCE_DATE_EPOCH", "723694500"}};
+  for (const std::string& entry : c.env) {
+    size_t equals = entry.find('=');
+    variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+  }
+  std::vector<std::string> env;
+  for (const auto& [name, value] : variables) env.push_back(name + "=" + value);
+  std::vector<char*> argv{const_cast<char*>(c.argv0.c_str())};
+  for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  execve(QUILLPAGE_BINARY, argv.data(), envp.data());
+  _exit(127);
+}
+
+int waitFor(pid_t pid) {
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+void collectFiles(const fs::path& work, const std::set<std::string>& fixtures, Outcome& o) {
+  fs::path source = fs::path(QUILLPAGE_TESTS_DIR) / "fixtures";
+  for (const auto& entry : fs::directory_iterator(work)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = entry.path().filename().string();
+    std::string bytes = readFile(entry.path());
+    if (fixtures.count(name) && bytes == readFile(source / name)) continue;
+    o.files.emplace_back(name, bytes);
+  }
+  std::sort(o.files.begin(), o.files.end());
+}
+
+}  // namespace
+
+Outcome runCase(const Case& c) {
+  fs::path work = makeTempDir();
+  fs::path capture = makeTempDir();
+  std::set<std::string> fixtures = copyFixtures(work);
+  createExtraFiles(work, c);
+  pid_t pid = fork();
+  if (pid == 0) execCase(c, work, capture);
+  Outcome o;
+  o.status = waitFor(pid);
+  o.out = readFile(capture / "stdout");
+  o.err = readFile(capture / "stderr");
+  for (const auto& [name, bytes] : c.extraFiles) {
+    if (name.empty() || name.back() != '/') fs::remove(work / name);
+  }
+  collectFiles(work, fixtures, o);
+  fs::remove_all(work);
+  fs::remove_all(capture);
+  return o;
+}
+
+std::string describe(const Outcome& o) {
+  std::string text = "status " + std::to_string(o.status) + "\n";
+  auto block = [&text](const std::string& label, const std::string& bytes) {
+    text += "--- " + label + " (" + std::to_string(bytes.size()) + " bytes)\n" + bytes;
+    if (!bytes.empty() && bytes.back() != '\n') text += "\n[no line end]\n";
+  };
+  block("stdout", o.out);
+  block("stderr", o.err);
+  for (const auto& [name, bytes] : o.files) block("file " + name, bytes);
+  return text;
+}
+
+}  // namespace e2e
