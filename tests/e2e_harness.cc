@@ -54,6 +54,7 @@ void createExtraFiles(const fs::path& work, const Case& c) {
       writeFile(work / name, bytes);
     }
   }
+  for (const std::string& name : c.lockedFiles) fs::permissions(work / name, fs::perms::none);
 }
 
 // In the child: never returns.

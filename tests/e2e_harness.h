@@ -21,6 +21,7 @@ struct Case {
   std::string stdinFixture = kNoInput;
   std::vector<std::pair<std::string, std::string>> extraFiles = {};  // name ending in '/': a folder
   std::string argv0 = "quillpage";
+  std::vector<std::string> lockedFiles = {};  // extra files made unreadable
 };
 
 struct Outcome {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "e2e_harness.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +59,17 @@ TEST(EndToEndProperties, GaudyWithoutHeaderChangesNothing) {
         e2e::runCase({"gaudy", {"-G", "-B", columns, "-p", "-", "notes.txt"}, {}});
     EXPECT_EQ(plain.out, gaudy.out) << columns;
   }
+}
+
+TEST(EndToEndProperties, UnreadableFileIsReportedAndSkipped) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  e2e::Case c{"unreadable", {"-p", "-", "locked.txt", "b.txt"}, {}, e2e::kNoInput,
+              {{"locked.txt", "secret\n"}}};
+  c.lockedFiles = {"locked.txt"};
+  e2e::Outcome o = e2e::runCase(c);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "locked.txt: Permission denied\n");
+  EXPECT_NE(o.out.find("(second file)"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(e2e::allCases()),
