@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "consumers.h"
 #include "e2e_harness.h"
 
 namespace fs = std::filesystem;
@@ -27,11 +28,24 @@ std::string readGolden(const fs::path& path) {
   return text.str();
 }
 
+// Every document a case leaves, on standard output or in a file, must also
+// render in Ghostscript with the pages its trailer announces.
+void expectDocumentsRender(const e2e::Outcome& outcome) {
+  std::vector<std::pair<std::string, std::string>> documents = outcome.files;
+  documents.emplace_back("standard output", outcome.out);
+  for (const auto& [name, bytes] : documents) {
+    if (bytes.rfind("%!", 0) != 0) continue;
+    EXPECT_EQ(consumers::renderProblems(bytes), "") << name;
+  }
+}
+
 class EndToEnd : public testing::TestWithParam<e2e::Case> {};
 
 TEST_P(EndToEnd, MatchesExpectedOutcome) {
   const e2e::Case& c = GetParam();
-  std::string actual = e2e::describe(e2e::runCase(c));
+  e2e::Outcome outcome = e2e::runCase(c);
+  expectDocumentsRender(outcome);
+  std::string actual = e2e::describe(outcome);
   fs::path golden = goldenPath(c);
   if (std::getenv("QUILLPAGE_REGENERATE") != nullptr) {
     std::ofstream(golden, std::ios::binary) << actual;

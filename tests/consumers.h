@@ -1,0 +1,43 @@
+// The real PostScript consumers that every document must satisfy:
+// Ghostscript renders it without error, page for page as its trailer says.
+#pragma once
+
+#include <string>
+
+namespace consumers {
+
+struct CommandResult {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs a shell command line; test code only, with paths it made itself.
+CommandResult runCommand(const std::string& command);
+
+// The number N of the last "%%Pages: N" line, -1 when there is none.
+int trailerPageCount(const std::string& document);
+
+// Renders with Ghostscript's null device, counting the pages shown.
+// Returns an empty text when the document rendered cleanly with the pages
+// its trailer announces; otherwise what went wrong.
+std::string renderProblems(const std::string& document);
+
+// The text Ghostscript extracts from the document (txtwrite device).
+std::string extractText(const std::string& document);
+
+// A file in a fresh temporary folder, removed with the object.
+class TempFile {
+ public:
+  TempFile(const std::string& name, const std::string& bytes);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+  std::string sibling(const std::string& name) const;
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+}  // namespace consumers
