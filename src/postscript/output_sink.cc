@@ -41,6 +41,11 @@ void OutputSink::write(const char* data, size_t length) {
   }
 }
 
+void OutputSink::makeRoom(size_t length) {
+  drain();
+  if (buffer_.size() < length) buffer_.resize(length);
+}
+
 void OutputSink::number(int64_t value) {
   char digits[24];
   auto result = std::to_chars(digits, digits + sizeof digits, value);

@@ -29,6 +29,14 @@ class OutputSink {
   void write(std::string_view text) { write(text.data(), text.size()); }
   void number(int64_t value);
 
+  // Room for at least length bytes, written in place and then committed:
+  // the cheap way to write a run that is formatted as it goes.
+  char* reserve(size_t length) {
+    if (buffer_.size() - used_ < length) makeRoom(length);
+    return buffer_.data() + used_;
+  }
+  void commit(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
+
   // Texts and numbers one after the other, as one line of the prolog is made.
   template <typename... Parts>
   void print(const Parts&... parts) {
@@ -44,6 +52,7 @@ class OutputSink {
   void printPart(std::string_view text) { write(text); }
   void printPart(int32_t value) { number(value); }
   void drain();
+  void makeRoom(size_t length);
   [[noreturn]] void fail(int error);
 
   std::vector<char> buffer_;

@@ -1,33 +1,101 @@
 #include "postscript/page_writer.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
 namespace quillpage {
 
 namespace {
 
-bool needsEscape(char c) { return c == '(' || c == ')' || c == '\\'; }
+// Line commands are formatted straight into the output buffer: they are
+// written once for every line of every input.
+char* putText(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Page positions are mostly five digits: two digits at a time is quicker
+// than a general conversion.
+char* putNumber(char* p, int32_t value) {
+  if (value < 0 || value >= 1000000) return std::to_chars(p, p + 12, value).ptr;
+  uint32_t v = static_cast<uint32_t>(value);
+  int digits = v >= 100000 ? 6 : v >= 10000 ? 5 : v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1;
+  char* end = p + digits;
+  char* q = end;
+  while (v >= 100) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs + 2 * v, 2);
+  } else {
+    *--q = static_cast<char>('0' + v);
+  }
+  return end;
+}
 
 // " Y X" with a leading blank.
-void writePosition(OutputSink& out, const LayoutState& layout) {
-  out.put(' ');
-  out.number(layout.y);
-  out.put(' ');
-  out.number(layout.x);
+char* putPosition(char* p, const LayoutState& layout) {
+  *p++ = ' ';
+  p = putNumber(p, layout.y);
+  *p++ = ' ';
+  return putNumber(p, layout.x);
+}
+
+// Room for a string literal of length characters, all of them escaped.
+size_t literalRoom(int32_t length) { return 2 * static_cast<size_t>(length) + 2; }
+
+constexpr uint64_t kOnes = 0x0101010101010101u;
+
+// True when one of the eight bytes of word equals b.
+bool holdsByte(uint64_t word, unsigned char b) {
+  uint64_t v = word ^ (kOnes * b);
+  return ((v - kOnes) & ~v & (kOnes << 7)) != 0;
+}
+
+bool needsEscape(uint64_t eightBytes) {
+  return holdsByte(eightBytes, '(') || holdsByte(eightBytes, ')') || holdsByte(eightBytes, '\\');
+}
+
+// Without a branch: the backslash is always stored and kept only when due.
+char* putEscaped(char* p, char c) {
+  *p = '\\';
+  p += (c == '(') | (c == ')') | (c == '\\');
+  *p++ = c;
+  return p;
+}
+
+char* putLiteral(char* p, const char* text, int32_t length) {
+  *p++ = '(';
+  const char* end = text + length;
+  // Most text has nothing to escape: it is copied eight bytes at a time.
+  for (; end - text >= 8; text += 8) {
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    if (needsEscape(word)) {
+      for (int i = 0; i < 8; ++i) p = putEscaped(p, text[i]);
+    } else {
+      std::memcpy(p, &word, 8);
+      p += 8;
+    }
+  }
+  for (; text < end; ++text) p = putEscaped(p, *text);
+  *p++ = ')';
+  return p;
 }
 
 }  // namespace
 
 void writePSString(OutputSink& out, const char* text, int32_t length) {
-  out.put('(');
-  const char* end = text + length;
-  const char* run = text;
-  for (const char* p = text; p < end; ++p) {
-    if (!needsEscape(*p)) continue;
-    out.write(run, static_cast<size_t>(p - run));
-    out.put('\\');
-    run = p;  // the character itself starts the next run
-  }
-  out.write(run, static_cast<size_t>(end - run));
-  out.put(')');
+  out.commit(putLiteral(out.reserve(literalRoom(length)), text, length));
 }
 
 void beginFile(LayoutState& layout, std::string_view title) {
@@ -59,21 +127,21 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
   int32_t blanks = 0;
   while (blanks < length && text[blanks] == ' ') ++blanks;
   if (blanks < length) {
-    if (!firstPiece) {
-      out.number(layout.y);
-      out.put(' ');
-      out.number(layout.x);
-      out.write(" K ");
+    char* p = out.reserve(literalRoom(length - blanks) + 64);
+    if (!firstPiece) {  // the continuation mark: "Y X K "
+      p = putNumber(p, layout.y);
+      *p++ = ' ';
+      p = putText(putNumber(p, layout.x), " K ");
     }
-    writePSString(out, text + blanks, length - blanks);
-    writePosition(out, layout);
+    p = putLiteral(p, text + blanks, length - blanks);
+    p = putPosition(p, layout);
     if (blanks > 0) {
-      out.put(' ');
-      out.number(blanks);
-      out.write(" L\n");
+      *p++ = ' ';
+      p = putText(putNumber(p, blanks), " L\n");
     } else {
-      out.write(" T\n");
+      p = putText(p, " T\n");
     }
+    out.commit(p);
   }
   ++layout.columnLine;
   layout.y -= (layout.bodySize * 11) / 10;

@@ -23,15 +23,17 @@ bool isFormFeedLine(const char* text, size_t length) {
 // Tab stops count from the start of the text, the prefix included.
 std::string_view expandTabs(std::string_view text, int16_t tabStop, std::string& expanded) {
   expanded.clear();
-  int position = 0;
-  for (char c : text) {
-    if (c == '\t') {
-      expanded.append(static_cast<size_t>(tabStop - position), ' ');
-      position = 0;
-    } else {
-      expanded.push_back(c);
-      position = (position + 1) % tabStop;
-    }
+  size_t stop = static_cast<size_t>(tabStop);
+  size_t position = 0;  // within the current tab stop
+  while (!text.empty()) {
+    size_t tab = text.find('\t');
+    std::string_view run = text.substr(0, tab);
+    expanded.append(run);
+    position = (position + run.size()) % stop;
+    if (tab == std::string_view::npos) break;
+    expanded.append(stop - position, ' ');
+    position = 0;
+    text.remove_prefix(tab + 1);
   }
   return expanded;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace quillpage {
@@ -13,17 +14,9 @@ namespace {
 constexpr size_t kBlockSize = 64 * 1024;
 constexpr char kTextEnd = 26;  // Ctrl-Z
 
-// The first line feed, carriage return or text end in [p, end), else end.
-const char* findSpecial(const char* p, const char* end) {
-  const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-  if (stop == nullptr) stop = end;
-  if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p))) {
-    stop = static_cast<const char*>(cr);
-  }
-  if (const void* z = std::memchr(p, kTextEnd, static_cast<size_t>(stop - p))) {
-    stop = static_cast<const char*>(z);
-  }
-  return stop;
+const char* findByte(const char* p, const char* end, char c) {
+  const void* found = std::memchr(p, c, static_cast<size_t>(end - p));
+  return found ? static_cast<const char*>(found) : end;
 }
 
 }  // namespace
@@ -46,6 +39,7 @@ bool InputSource::fill() {
     if (n < 0 && errno == EINTR) continue;
     if (n > 0) {
       end_ = static_cast<size_t>(n);
+      special_ = SIZE_MAX;
       return true;
     }
     if (n < 0) error_ = errno;
@@ -54,12 +48,24 @@ bool InputSource::fill() {
   }
 }
 
+size_t InputSource::nextSpecial() {
+  // Carriage returns and text ends are rare: one search serves many lines.
+  if (special_ < begin_ || special_ > end_) {
+    const char* start = buffer_.data() + begin_;
+    const char* end = buffer_.data() + end_;
+    const char* cr = findByte(start, end, '\r');
+    special_ = static_cast<size_t>(findByte(start, cr, kTextEnd) - buffer_.data());
+  }
+  return special_;
+}
+
 size_t InputSource::readLine(char* line, size_t limit) {
   size_t n = 0;
   while (n < limit && !textEnded_ && fill()) {
     const char* start = buffer_.data() + begin_;
     const char* end = start + std::min(end_ - begin_, limit - n);
-    const char* stop = findSpecial(start, end);
+    const char* special = buffer_.data() + nextSpecial();
+    const char* stop = findByte(start, std::min(end, special), '\n');
     std::memcpy(line + n, start, static_cast<size_t>(stop - start));
     n += static_cast<size_t>(stop - start);
     begin_ += static_cast<size_t>(stop - start);
@@ -98,6 +104,7 @@ size_t InputSource::peek(char* data, size_t count) {
       end_ -= begin_;
       begin_ = 0;
     }
+    special_ = SIZE_MAX;
     ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,12 @@ class InputSource {
 
  private:
   bool fill();  // false at the end of the input or after an error
+  size_t nextSpecial();  // offset of the next CR or byte 26 in the buffer, else end_
 
   std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
+  size_t special_ = SIZE_MAX;  // cached answer of nextSpecial, valid in [begin_, end_]
   int fd_ = -1;
   bool ownsFd_ = false;
   bool exhausted_ = false;
