@@ -1,6 +1,7 @@
 #include "e2e_harness.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,13 @@ void createExtraFiles(const fs::path& work, const Case& c) {
   int err = open((capture / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
+  if (c.stdoutClosedPipe) {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(126);
+    close(ends[0]);
+    dup2(ends[1], 1);
+    signal(SIGPIPE, SIG_DFL);
+  }
   if (c.stdinFixture == kClosedInput) {
     close(0);
   } else {
@@ -85,6 +93,16 @@ void createExtraFiles(const fs::path& work, const Case& c) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // valgrind cannot hand on a word 0 of our choosing: such cases run bare.
+  if (std::getenv("QUILLPAGE_VALGRIND") != nullptr && c.argv0 == "quillpage") {
+    // Memcheck's own findings turn into a status no case expects.
+    std::vector<char*> wrapped{const_cast<char*>("valgrind"), const_cast<char*>("-q"),
+                               const_cast<char*>("--error-exitcode=99"),
+                               const_cast<char*>(QUILLPAGE_BINARY)};
+    wrapped.insert(wrapped.end(), argv.begin() + 1, argv.end());
+    execvpe("valgrind", wrapped.data(), envp.data());
+    _exit(127);
+  }
   execve(QUILLPAGE_BINARY, argv.data(), envp.data());
   _exit(127);
 }

@@ -22,6 +22,7 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> extraFiles = {};  // name ending in '/': a folder
   std::string argv0 = "quillpage";
   std::vector<std::string> lockedFiles = {};  // extra files made unreadable
+  bool stdoutClosedPipe = false;              // standard output: a pipe nobody reads
 };
 
 struct Outcome {

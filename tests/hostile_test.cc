@@ -1,0 +1,109 @@
+// Whatever a user feeds it, the program ends with either a complete document
+// that Ghostscript renders or a clear message and its documented status;
+// never a crash.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "consumers.h"
+#include "e2e_harness.h"
+
+namespace {
+
+std::string randomBytes(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+std::string repeated(const std::string& piece, size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+struct HostileInput {
+  std::string name;
+  std::string content;
+  std::vector<std::string> options = {};
+};
+
+TEST(HostileInput, RendersACompleteDocument) {
+  const HostileInput cases[] = {
+      {"random binary", randomBytes(200000, 1)},
+      {"random binary numbered two columns", randomBytes(200000, 2), {"-N", "-2", "-r", "-t3"}},
+      {"random binary cut", randomBytes(200000, 3), {"-W", "-G", "-S", "X"}},
+      {"50 MB without a line end", std::string(50000000, 'x')},
+      {"only form feeds", repeated("\f\n", 5000) + std::string(5000, '\f')},
+      {"only NUL bytes", std::string(100000, '\0')},
+      {"only carriage returns", std::string(100000, '\r')},
+      {"only tabs", std::string(100000, '\t'), {"-t", "20"}},
+      {"text then form feeds", "a\n" + repeated("\f\n", 100000), {"-2"}},
+  };
+  for (const HostileInput& c : cases) {
+    e2e::Case run{"hostile", c.options, {}, e2e::kNoInput, {{"input.bin", c.content}}};
+    run.args.insert(run.args.end(), {"-p", "-", "input.bin"});
+    e2e::Outcome o = e2e::runCase(run);
+    EXPECT_EQ(o.status, 0) << c.name;
+    EXPECT_EQ(o.err, "") << c.name;
+    EXPECT_EQ(consumers::renderProblems(o.out), "") << c.name;
+  }
+}
+
+TEST(HostileInput, TenThousandFileArguments) {
+  e2e::Case run{"many files", {"-p", "-"}, {}};
+  for (int i = 0; i < 10000; ++i) run.args.push_back(i % 1000 == 999 ? "missing.txt" : "b.txt");
+  e2e::Outcome o = e2e::runCase(run);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, repeated("missing.txt: No such file or directory\n", 10));
+  EXPECT_EQ(consumers::trailerPageCount(o.out), 9990);
+  EXPECT_EQ(consumers::renderProblems(o.out), "");
+}
+
+TEST(HostileInput, ClosedPipeEndsTheRun) {
+  e2e::Case run{"closed pipe", {"-p", "-", "big.txt"}, {}, e2e::kNoInput,
+                {{"big.txt", repeated("some text for a pipe nobody reads\n", 100000)}}};
+  run.stdoutClosedPipe = true;
+  e2e::Outcome o = e2e::runCase(run);
+  // Killed by SIGPIPE, as Unix filters are.
+  EXPECT_EQ(o.status, 128 + 13);
+}
+
+TEST(HostileInput, HugeOptionValues) {
+  const std::string huge(100000, 'v');
+  struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::string inDocument;
+  } cases[] = {
+      {{"-b", huge}, 0, "", "(" + huge + ") show"},
+      {{"-S", huge}, 0, "", "/ClassString (" + huge + ") def"},
+      {{"-i", huge}, 0, "", "(1) (" + huge + ") StartPage"},
+      {{"-G", "-b", huge}, 0, "", "(" + huge + ") Centre show"},
+      {{"-F", huge}, 0, "", "/Titlef  /" + huge + " findfont 0 scalefont def"},
+      {{"-T", huge}, 1, "quillpage: paper type " + huge + " not known\n", ""},
+      {{"-f", huge}, 1, "quillpage: can only use Courier - sorry!!\n", ""},
+      {{"-f", "Courier" + std::string(100000, '9')}, 1, "", ""},
+  };
+  for (auto& c : cases) {
+    e2e::Case run{"huge", c.args, {}};
+    run.args.insert(run.args.end(), {"-p", "-", "notes.txt"});
+    e2e::Outcome o = e2e::runCase(run);
+    std::string label = c.args[0];
+    EXPECT_EQ(o.status, c.status) << label;
+    if (!c.err.empty()) {
+      EXPECT_EQ(o.err, c.err) << label;
+    }
+    EXPECT_NE(o.out.find(c.inDocument), std::string::npos) << label;
+  }
+  e2e::Outcome printer = e2e::runCase({"huge printer", {"-P", huge, "notes.txt"}, {}});
+  EXPECT_EQ(printer.status, 1);
+  EXPECT_EQ(printer.err, huge + ": File name too long\n");
+}
+
+}  // namespace
