@@ -80,12 +80,13 @@ TEST(HostileInput, HugeOptionValues) {
     int status;
     std::string err;
     std::string inDocument;
+    bool renders = true;  // a PostScript name is limited in length; a string is not
   } cases[] = {
       {{"-b", huge}, 0, "", "(" + huge + ") show"},
       {{"-S", huge}, 0, "", "/ClassString (" + huge + ") def"},
       {{"-i", huge}, 0, "", "(1) (" + huge + ") StartPage"},
       {{"-G", "-b", huge}, 0, "", "(" + huge + ") Centre show"},
-      {{"-F", huge}, 0, "", "/Titlef  /" + huge + " findfont 0 scalefont def"},
+      {{"-F", huge}, 0, "", "/Titlef  /" + huge + " findfont 0 scalefont def", false},
       {{"-T", huge}, 1, "quillpage: paper type " + huge + " not known\n", ""},
       {{"-f", huge}, 1, "quillpage: can only use Courier - sorry!!\n", ""},
       {{"-f", "Courier" + std::string(100000, '9')}, 1, "", ""},
@@ -100,6 +101,9 @@ TEST(HostileInput, HugeOptionValues) {
       EXPECT_EQ(o.err, c.err) << label;
     }
     EXPECT_NE(o.out.find(c.inDocument), std::string::npos) << label;
+    if (c.status == 0 && c.renders) {
+      EXPECT_EQ(consumers::renderProblems(o.out), "") << label;
+    }
   }
   e2e::Outcome printer = e2e::runCase({"huge printer", {"-P", huge, "notes.txt"}, {}});
   EXPECT_EQ(printer.status, 1);

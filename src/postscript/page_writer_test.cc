@@ -2,26 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/default_layout_for_tests.h"
+
 namespace quillpage {
 namespace {
-
-// The default page: A4 portrait, one column, 10-point body, plain header.
-LayoutState defaultLayout() {
-  LayoutState l;
-  l.marginLeft = 2500;
-  l.topY = 78700;
-  l.bottomY = 3600;
-  l.columns = 1;
-  l.columnWidth = 54500;
-  l.columnGap = 3600;
-  l.bodySize = 1000;
-  return l;
-}
 
 struct Writer {
   std::string text;
   OutputSink out{&text};
-  LayoutState layout = defaultLayout();
+  LayoutState layout = defaultLayoutForTests();
 
   void line(std::string_view piece, bool first = true) {
     emitLine(out, layout, piece.data(), static_cast<int32_t>(piece.size()), first);
@@ -119,8 +108,7 @@ TEST(EmitLine, LineLimitPerColumn) {
 
 TEST(EmitLine, TwoColumnsThenANewPage) {
   Writer w;
-  w.layout.columns = 2;
-  w.layout.columnWidth = 25450;
+  w.layout = defaultLayoutForTests(2);
   w.layout.linesPerColumn = 2;
   beginFile(w.layout, "t");
   for (const char* s : {"a", "b", "c", "d", "e"}) w.line(s);
@@ -134,7 +122,7 @@ TEST(EmitLine, TwoColumnsThenANewPage) {
 
 TEST(NextColumn, WithoutAnOpenPageWritesNothing) {
   Writer w;
-  w.layout.columns = 2;
+  w.layout = defaultLayoutForTests(2);
   beginFile(w.layout, "t");
   w.line("a");
   nextColumn(w.out, w.layout);

@@ -2,23 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/default_layout_for_tests.h"
+
 namespace quillpage {
 namespace {
-
-LayoutState defaultLayout() {
-  LayoutState l;
-  l.marginLeft = 2500;
-  l.topY = 78700;
-  l.bottomY = 3600;
-  l.columns = 1;
-  l.columnWidth = 54500;
-  l.columnGap = 3600;
-  l.bodySize = 1000;
-  l.lineChars = 90;
-  l.tabStop = 8;
-  l.wrapLines = true;
-  return l;
-}
 
 struct Options {
   bool lineNumbers = false;
@@ -29,11 +16,9 @@ struct Options {
 
 // The page sections written for the input, without the page comments.
 std::string format(std::string input, Options o = {}) {
-  LayoutState layout = defaultLayout();
+  LayoutState layout = defaultLayoutForTests(static_cast<int16_t>(o.columns));
   layout.wrapLines = o.wrap;
   layout.tabStop = o.tabStop;
-  layout.columns = o.columns;
-  if (o.columns == 2) layout.columnWidth = 25450;
   std::string text;
   OutputSink out(&text);
   InputSource in(std::move(input));
