@@ -1,5 +1,6 @@
 #include "postscript/page_writer.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -54,15 +55,13 @@ char* putPosition(char* p, const LayoutState& layout) {
 size_t literalRoom(int32_t length) { return 2 * static_cast<size_t>(length) + 2; }
 
 constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+constexpr uint64_t kHigh = 0x8080808080808080u;
 
-// True when one of the eight bytes of word equals b.
-bool holdsByte(uint64_t word, unsigned char b) {
+// 1 in each byte of word that equals b, 0 in the others.
+uint64_t bytesEqual(uint64_t word, unsigned char b) {
   uint64_t v = word ^ (kOnes * b);
-  return ((v - kOnes) & ~v & (kOnes << 7)) != 0;
-}
-
-bool needsEscape(uint64_t eightBytes) {
-  return holdsByte(eightBytes, '(') || holdsByte(eightBytes, ')') || holdsByte(eightBytes, '\\');
+  return (~(((v & kLow7) + kLow7) | v) & kHigh) >> 7;
 }
 
 // Without a branch: the backslash is always stored and kept only when due.
@@ -73,18 +72,33 @@ char* putEscaped(char* p, char c) {
   return p;
 }
 
+// Eight bytes at once. A word with something to escape is spread without a
+// branch: the prefix sums of its escapes give each byte its place, so no
+// store waits for the one before it.
+char* putEightEscaped(char* p, uint64_t word) {
+  uint64_t escapes = bytesEqual(word, '(') | bytesEqual(word, ')') | bytesEqual(word, '\\');
+  if (escapes == 0) {  // the common case in prose
+    std::memcpy(p, &word, 8);
+    return p + 8;
+  }
+  uint64_t upTo = escapes * kOnes;  // byte i: escapes among bytes 0 to i
+  uint64_t before = upTo - escapes;
+  for (int i = 0; i < 8; ++i) {
+    char* at = p + i + ((before >> (8 * i)) & 0xff);
+    at[0] = '\\';
+    at[(escapes >> (8 * i)) & 1] = static_cast<char>(word >> (8 * i));
+  }
+  return p + 8 + (upTo >> 56);
+}
+
 char* putLiteral(char* p, const char* text, int32_t length) {
   *p++ = '(';
   const char* end = text + length;
-  // Most text has nothing to escape: it is copied eight bytes at a time.
-  for (; end - text >= 8; text += 8) {
-    uint64_t word;
-    std::memcpy(&word, text, 8);
-    if (needsEscape(word)) {
-      for (int i = 0; i < 8; ++i) p = putEscaped(p, text[i]);
-    } else {
-      std::memcpy(p, &word, 8);
-      p += 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - text >= 8; text += 8) {
+      uint64_t word;
+      std::memcpy(&word, text, 8);
+      p = putEightEscaped(p, word);
     }
   }
   for (; text < end; ++text) p = putEscaped(p, *text);

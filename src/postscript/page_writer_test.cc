@@ -39,6 +39,32 @@ TEST(WritePSString, EscapesParenthesesAndBackslashOnly) {
   }
 }
 
+// Every mixture of escaped and plain characters, at every place within the
+// eight-byte words the writer works in.
+TEST(WritePSString, AgreesWithOneCharacterAtATime) {
+  const char alphabet[] = {'(', ')', '\\', 'a', '\xa8', '\0'};
+  uint32_t seed = 7;
+  for (int round = 0; round < 5000; ++round) {
+    std::string in;
+    size_t length = round % 41;
+    for (size_t i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      in += alphabet[(seed >> 16) % sizeof alphabet];
+    }
+    std::string expected = "(";
+    for (char c : in) {
+      if (c == '(' || c == ')' || c == '\\') expected += '\\';
+      expected += c;
+    }
+    expected += ')';
+    std::string text;
+    OutputSink out(&text);
+    writePSString(out, in);
+    out.flush();
+    ASSERT_EQ(text, expected) << "round " << round;
+  }
+}
+
 TEST(EmitLine, DefaultPageSection) {
   Writer w;
   beginFile(w.layout, "a.txt");
