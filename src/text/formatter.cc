@@ -20,22 +20,76 @@ bool isFormFeedLine(const char* text, size_t length) {
   return i < length && text[i] == '\f';
 }
 
+// A line with tabs on its way to the page. Wrapping, every piece that more
+// text cannot change is emitted as soon as it is complete, so a line of many
+// wide tabs never has to exist whole; cutting, the expansion stops at the
+// column's width.
+class PieceCutter {
+ public:
+  PieceCutter(OutputSink& out, LayoutState& layout, std::string& pending)
+      : out_(out), layout_(layout), pending_(pending), width_(layout.lineChars) {
+    pending_.clear();
+  }
+
+  bool full() const { return !layout_.wrapLines && pending_.size() >= width_; }
+
+  void append(std::string_view run) {
+    pending_.append(run);
+    emitCompletePieces();
+  }
+
+  void appendBlanks(size_t count) {
+    pending_.append(count, ' ');
+    emitCompletePieces();
+  }
+
+  // The last piece: 1 to width characters, or empty for an empty line.
+  void finish() {
+    size_t length = pending_.size() - start_;
+    if (!layout_.wrapLines) length = std::min(length, width_);
+    emit(length);
+  }
+
+ private:
+  void emit(size_t length) {
+    emitLine(out_, layout_, pending_.data() + start_, static_cast<int32_t>(length), firstPiece_);
+    firstPiece_ = false;
+  }
+
+  void emitCompletePieces() {
+    if (!layout_.wrapLines) return;
+    while (pending_.size() - start_ > width_) {
+      emit(width_);
+      start_ += width_;
+    }
+    if (start_ > kReadLimit) {  // drop what was emitted, now and then
+      pending_.erase(0, start_);
+      start_ = 0;
+    }
+  }
+
+  OutputSink& out_;
+  LayoutState& layout_;
+  std::string& pending_;  // expanded text; emitted up to start_
+  size_t width_;
+  size_t start_ = 0;
+  bool firstPiece_ = true;
+};
+
 // Tab stops count from the start of the text, the prefix included.
-std::string_view expandTabs(std::string_view text, int16_t tabStop, std::string& expanded) {
-  expanded.clear();
+void expandTabs(std::string_view text, int16_t tabStop, PieceCutter& cutter) {
   size_t stop = static_cast<size_t>(tabStop);
   size_t position = 0;  // within the current tab stop
-  while (!text.empty()) {
+  while (!text.empty() && !cutter.full()) {
     size_t tab = text.find('\t');
     std::string_view run = text.substr(0, tab);
-    expanded.append(run);
+    cutter.append(run);
     position = (position + run.size()) % stop;
     if (tab == std::string_view::npos) break;
-    expanded.append(stop - position, ' ');
+    cutter.appendBlanks(stop - position);
     position = 0;
     text.remove_prefix(tab + 1);
   }
-  return expanded;
 }
 
 }  // namespace
@@ -53,7 +107,12 @@ char* writeLinePrefix(char* end, uint32_t number) {
 
 void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
                 std::string& tabScratch) {
-  if (text.find('\t') != std::string_view::npos) text = expandTabs(text, layout.tabStop, tabScratch);
+  if (text.find('\t') != std::string_view::npos) {
+    PieceCutter cutter(out, layout, tabScratch);
+    expandTabs(text, layout.tabStop, cutter);
+    cutter.finish();
+    return;
+  }
   size_t width = layout.lineChars;
   if (!layout.wrapLines) {
     emitLine(out, layout, text.data(), static_cast<int32_t>(std::min(text.size(), width)), true);

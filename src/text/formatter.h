@@ -23,7 +23,7 @@ void formatFile(InputSource& in, OutputSink& out, LayoutState& layout, std::stri
                 bool lineNumbers);
 
 // Lays out one line (with its number prefix, when lines are numbered).
-// tabScratch holds the expanded line, so a run allocates it once.
+// tabScratch holds the expanded text, so a run allocates it once.
 void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
                 std::string& tabScratch);
 

@@ -116,6 +116,27 @@ TEST(FormatFile, LongTabExpansionLosesNothing) {
   EXPECT_EQ(text.find("%%Page: 12"), std::string::npos);
 }
 
+TEST(FormatFile, PiecesCutWhileTabsExpand) {
+  struct {
+    std::string input;
+    Options options;
+    std::string expected;
+  } cases[] = {
+      // 180 characters exactly: a piece of blanks, then one; no empty third.
+      {std::string(22, '\t') + "abcd\n", {}, "77600 2500 K (abcd) 77600 2500 86 L\n|"},
+      // A tab across the cut: its blanks end one piece and begin the next.
+      {std::string(88, 'a') + "\tb\n", {},
+       "(" + std::string(88, 'a') + "  ) 78700 2500 T\n77600 2500 K (b) 77600 2500 6 L\n|"},
+      // Cutting stops the expansion at the width; nothing after it shows.
+      {std::string(8000, '\t') + "z\n", {.wrap = false}, "|"},
+      {"ab\t" + std::string(100, 'c') + "\n", {.wrap = false},
+       "(ab      " + std::string(82, 'c') + ") 78700 2500 T\n|"},
+      // A stop wider than the line: 201 characters make three pieces.
+      {"\tx\n", {.tabStop = 200}, "76500 2500 K (x) 76500 2500 20 L\n|"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines(c.input, c.options), c.expected) << c.input.size();
+}
+
 TEST(FormatFile, ReadingInTextMode) {
   EXPECT_EQ(lines("last"), "(last) 78700 2500 T\n|");
   EXPECT_EQ(lines("crlf\r\nnext\n"), "(crlf) 78700 2500 T\n(next) 77600 2500 T\n|");
