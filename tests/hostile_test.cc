@@ -42,6 +42,7 @@ TEST(HostileInput, RendersACompleteDocument) {
       {"only NUL bytes", std::string(100000, '\0')},
       {"only carriage returns", std::string(100000, '\r')},
       {"only tabs", std::string(100000, '\t'), {"-t", "20"}},
+      {"lines of the widest tabs", repeated(std::string(8191, '\t') + "\n", 3), {"-W", "-t", "32767"}},
       {"text then form feeds", "a\n" + repeated("\f\n", 100000), {"-2"}},
   };
   for (const HostileInput& c : cases) {
