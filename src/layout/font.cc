@@ -26,14 +26,14 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 const std::array<int16_t, 26> courierWidthTable = makeCourierWidths();
 
-std::string parseFontSpec(std::string_view spec, int32_t& size) {
+std::string parseFontSpec(std::string_view font, int32_t& size) {
   // The first character always belongs to the name, even when a digit.
-  size_t nameLength = spec.size();
-  while (nameLength > 1 && isDigit(spec[nameLength - 1])) --nameLength;
+  size_t nameLength = font.size();
+  while (nameLength > 1 && isDigit(font[nameLength - 1])) --nameLength;
   uint32_t number = 0;
-  for (char c : spec.substr(nameLength)) number = number * 10u + static_cast<uint32_t>(c - '0');
+  for (char c : font.substr(nameLength)) number = number * 10u + static_cast<uint32_t>(c - '0');
   size = static_cast<int32_t>(number * 100u);
-  return std::string(spec.substr(0, nameLength));
+  return std::string(font.substr(0, nameLength));
 }
 
 int16_t bodyCharWidth(std::string_view name, int32_t size, const std::string& programName) {

@@ -1,4 +1,4 @@
-// Font specifications ("Courier10": a PostScript name followed at once by
+// Fonts written as "Courier10" (a PostScript name followed at once by
 // whole points), the body font test with its character width, and the
 // distinct font names the document header announces.
 #pragma once
@@ -16,10 +16,10 @@ class OutputSink;
 // Width of one body character in hundredths of a point, 5 to 30 points.
 extern const std::array<int16_t, 26> courierWidthTable;
 
-// Splits a specification into its name (returned) and its size in
+// Splits a font into its name (returned) and its size in
 // hundredths of a point. The size is the longest run of digits at the end
 // that does not take in the first character; none gives 0.
-std::string parseFontSpec(std::string_view spec, int32_t& size);
+std::string parseFontSpec(std::string_view font, int32_t& size);
 
 // The character width of the body font. Throws JobEnd (status 1) unless the
 // name is exactly "Courier" and the size is 5 to 30 whole points.

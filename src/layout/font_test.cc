@@ -10,7 +10,7 @@ namespace {
 
 TEST(ParseFontSpec, NameAndSize) {
   struct {
-    const char* spec;
+    const char* font;
     const char* name;
     int32_t size;
   } cases[] = {
@@ -29,8 +29,8 @@ TEST(ParseFontSpec, NameAndSize) {
   };
   for (const auto& c : cases) {
     int32_t size = -1;
-    EXPECT_EQ(parseFontSpec(c.spec, size), c.name) << c.spec;
-    EXPECT_EQ(size, c.size) << c.spec;
+    EXPECT_EQ(parseFontSpec(c.font, size), c.name) << c.font;
+    EXPECT_EQ(size, c.size) << c.font;
   }
 }
 
