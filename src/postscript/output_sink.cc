@@ -14,7 +14,32 @@ namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 }  // namespace
+
+char* formatDecimal(char* p, int64_t value) {
+  if (value < 0 || value >= 1000000) return std::to_chars(p, p + 20, value).ptr;
+  uint32_t v = static_cast<uint32_t>(value);
+  int digits = v >= 100000 ? 6 : v >= 10000 ? 5 : v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1;
+  char* end = p + digits;
+  char* q = end;
+  while (v >= 100) {  // two digits at a time
+    q -= 2;
+    std::memcpy(q, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs + 2 * v, 2);
+  } else {
+    *--q = static_cast<char>('0' + v);
+  }
+  return end;
+}
 
 OutputSink::OutputSink(int fd, std::string displayName, std::string programName, bool ownsFd)
     : buffer_(kBufferSize),
@@ -46,11 +71,7 @@ void OutputSink::makeRoom(size_t length) {
   if (buffer_.size() < length) buffer_.resize(length);
 }
 
-void OutputSink::number(int64_t value) {
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  write(digits, static_cast<size_t>(result.ptr - digits));
-}
+void OutputSink::number(int64_t value) { commit(formatDecimal(reserve(20), value)); }
 
 void OutputSink::drain() {
   if (broken_) {  // the failure was reported once; the run is ending

@@ -11,6 +11,10 @@
 
 namespace quillpage {
 
+// Writes value in decimal at p, which has room for 20 characters; returns
+// the end. Page positions, mostly five digits, take a quick path.
+char* formatDecimal(char* p, int64_t value);
+
 class OutputSink {
  public:
   // Writes to fd; displayName and programName make the failure message.

@@ -1,7 +1,6 @@
 #include "postscript/page_writer.h"
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -16,43 +15,20 @@ char* putText(char* p, std::string_view text) {
   return p + text.size();
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Page positions are mostly five digits: two digits at a time is quicker
-// than a general conversion.
-char* putNumber(char* p, int32_t value) {
-  if (value < 0 || value >= 1000000) return std::to_chars(p, p + 12, value).ptr;
-  uint32_t v = static_cast<uint32_t>(value);
-  int digits = v >= 100000 ? 6 : v >= 10000 ? 5 : v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1;
-  char* end = p + digits;
-  char* q = end;
-  while (v >= 100) {
-    q -= 2;
-    std::memcpy(q, kDigitPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    q -= 2;
-    std::memcpy(q, kDigitPairs + 2 * v, 2);
-  } else {
-    *--q = static_cast<char>('0' + v);
-  }
-  return end;
-}
-
 // " Y X" with a leading blank.
 char* putPosition(char* p, const LayoutState& layout) {
   *p++ = ' ';
-  p = putNumber(p, layout.y);
+  p = formatDecimal(p, layout.y);
   *p++ = ' ';
-  return putNumber(p, layout.x);
+  return formatDecimal(p, layout.x);
 }
 
 // Room for a string literal of length characters, all of them escaped.
 size_t literalRoom(int32_t length) { return 2 * static_cast<size_t>(length) + 2; }
+
+// The rest of a line command: "Y X K " before the literal and " Y X N L\n"
+// after it: five numbers of at most 11 characters and 10 other characters.
+constexpr size_t kLineCommandRoom = 5 * 11 + 10;
 
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
@@ -141,17 +117,17 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
   int32_t blanks = 0;
   while (blanks < length && text[blanks] == ' ') ++blanks;
   if (blanks < length) {
-    char* p = out.reserve(literalRoom(length - blanks) + 64);
+    char* p = out.reserve(literalRoom(length - blanks) + kLineCommandRoom);
     if (!firstPiece) {  // the continuation mark: "Y X K "
-      p = putNumber(p, layout.y);
+      p = formatDecimal(p, layout.y);
       *p++ = ' ';
-      p = putText(putNumber(p, layout.x), " K ");
+      p = putText(formatDecimal(p, layout.x), " K ");
     }
     p = putLiteral(p, text + blanks, length - blanks);
     p = putPosition(p, layout);
     if (blanks > 0) {
       *p++ = ' ';
-      p = putText(putNumber(p, blanks), " L\n");
+      p = putText(formatDecimal(p, blanks), " L\n");
     } else {
       p = putText(p, " T\n");
     }
