@@ -20,6 +20,27 @@ bool isFormFeedLine(const char* text, size_t length) {
   return i < length && text[i] == '\f';
 }
 
+// Emits the pieces of a wrapped line that more text cannot change: full
+// pieces while more than one piece's width is left. Returns whether the
+// next piece is still the line's first.
+bool emitCompletePieces(OutputSink& out, LayoutState& layout, std::string_view& text,
+                        bool firstPiece) {
+  size_t width = layout.lineChars;
+  while (text.size() > width) {
+    emitLine(out, layout, text.data(), static_cast<int32_t>(width), firstPiece);
+    firstPiece = false;
+    text.remove_prefix(width);
+  }
+  return firstPiece;
+}
+
+// The last piece: the rest of a wrapped line (1 to width characters, or
+// empty for an empty line), or a cut line's first width characters.
+void emitLastPiece(OutputSink& out, LayoutState& layout, std::string_view text, bool firstPiece) {
+  size_t length = layout.wrapLines ? text.size() : std::min<size_t>(text.size(), layout.lineChars);
+  emitLine(out, layout, text.data(), static_cast<int32_t>(length), firstPiece);
+}
+
 // A line with tabs on its way to the page. Wrapping, every piece that more
 // text cannot change is emitted as soon as it is complete, so a line of many
 // wide tabs never has to exist whole; cutting, the expansion stops at the
@@ -27,41 +48,32 @@ bool isFormFeedLine(const char* text, size_t length) {
 class PieceCutter {
  public:
   PieceCutter(OutputSink& out, LayoutState& layout, std::string& pending)
-      : out_(out), layout_(layout), pending_(pending), width_(layout.lineChars) {
+      : out_(out), layout_(layout), pending_(pending) {
     pending_.clear();
   }
 
-  bool full() const { return !layout_.wrapLines && pending_.size() >= width_; }
+  bool full() const { return !layout_.wrapLines && pending_.size() >= layout_.lineChars; }
 
   void append(std::string_view run) {
     pending_.append(run);
-    emitCompletePieces();
+    flushCompletePieces();
   }
 
   void appendBlanks(size_t count) {
     pending_.append(count, ' ');
-    emitCompletePieces();
+    flushCompletePieces();
   }
 
-  // The last piece: 1 to width characters, or empty for an empty line.
-  void finish() {
-    size_t length = pending_.size() - start_;
-    if (!layout_.wrapLines) length = std::min(length, width_);
-    emit(length);
-  }
+  void finish() { emitLastPiece(out_, layout_, waiting(), firstPiece_); }
 
  private:
-  void emit(size_t length) {
-    emitLine(out_, layout_, pending_.data() + start_, static_cast<int32_t>(length), firstPiece_);
-    firstPiece_ = false;
-  }
+  std::string_view waiting() const { return std::string_view(pending_).substr(start_); }
 
-  void emitCompletePieces() {
+  void flushCompletePieces() {
     if (!layout_.wrapLines) return;
-    while (pending_.size() - start_ > width_) {
-      emit(width_);
-      start_ += width_;
-    }
+    std::string_view rest = waiting();
+    firstPiece_ = emitCompletePieces(out_, layout_, rest, firstPiece_);
+    start_ = pending_.size() - rest.size();
     if (start_ > kReadLimit) {  // drop what was emitted, now and then
       pending_.erase(0, start_);
       start_ = 0;
@@ -71,7 +83,6 @@ class PieceCutter {
   OutputSink& out_;
   LayoutState& layout_;
   std::string& pending_;  // expanded text; emitted up to start_
-  size_t width_;
   size_t start_ = 0;
   bool firstPiece_ = true;
 };
@@ -113,18 +124,9 @@ void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
     cutter.finish();
     return;
   }
-  size_t width = layout.lineChars;
-  if (!layout.wrapLines) {
-    emitLine(out, layout, text.data(), static_cast<int32_t>(std::min(text.size(), width)), true);
-    return;
-  }
   bool firstPiece = true;
-  while (text.size() > width) {
-    emitLine(out, layout, text.data(), static_cast<int32_t>(width), firstPiece);
-    firstPiece = false;
-    text.remove_prefix(width);
-  }
-  emitLine(out, layout, text.data(), static_cast<int32_t>(text.size()), firstPiece);
+  if (layout.wrapLines) firstPiece = emitCompletePieces(out, layout, text, firstPiece);
+  emitLastPiece(out, layout, text, firstPiece);
 }
 
 void formatFile(InputSource& in, OutputSink& out, LayoutState& layout, std::string_view title,
