@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -47,21 +48,30 @@ int trailerPageCount(const std::string& document) {
   return -1;
 }
 
-std::string renderProblems(const std::string& document) {
+Rendering render(const std::string& document) {
   TempFile file("doc.ps", document);
   CommandResult gs = runCommand(std::string("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage -c '") +
                                 kCountPages + "' -f " + file.path());
-  int shown = countOf(gs.output, "QUILLPAGE-TEST-PAGE");
+  bool clean = gs.status == 0 && gs.output.find("Error") == std::string::npos;
+  return {clean, countOf(gs.output, "QUILLPAGE-TEST-PAGE"), gs.output};
+}
+
+std::string renderProblems(const std::string& document) {
+  Rendering shown = render(document);
   int announced = trailerPageCount(document);
   std::string problems;
-  if (gs.status != 0) problems += "Ghostscript exited with " + std::to_string(gs.status) + "\n";
-  if (gs.output.find("Error") != std::string::npos) problems += "Ghostscript reported an error\n";
-  if (shown != announced) {
-    problems += "Ghostscript showed " + std::to_string(shown) + " pages, the trailer says " +
+  if (!shown.clean) problems += "Ghostscript failed or reported an error\n";
+  if (shown.pages != announced) {
+    problems += "Ghostscript showed " + std::to_string(shown.pages) + " pages, the trailer says " +
                 std::to_string(announced) + "\n";
   }
-  if (!problems.empty()) problems += "Ghostscript said:\n" + gs.output;
+  if (!problems.empty()) problems += "Ghostscript said:\n" + shown.output;
   return problems;
+}
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string extractText(const std::string& document) {

@@ -17,10 +17,21 @@ CommandResult runCommand(const std::string& command);
 // The number N of the last "%%Pages: N" line, -1 when there is none.
 int trailerPageCount(const std::string& document);
 
+struct Rendering {
+  bool clean = false;  // Ghostscript ended well and reported no error
+  int pages = 0;       // pages shown
+  std::string output;  // what Ghostscript said
+};
+
 // Renders with Ghostscript's null device, counting the pages shown.
-// Returns an empty text when the document rendered cleanly with the pages
-// its trailer announces; otherwise what went wrong.
+Rendering render(const std::string& document);
+
+// An empty text when the document rendered cleanly with the pages its
+// trailer announces; otherwise what went wrong.
 std::string renderProblems(const std::string& document);
+
+// The bytes of a file.
+std::string readBytes(const std::string& path);
 
 // The text Ghostscript extracts from the document (txtwrite device).
 std::string extractText(const std::string& document);

@@ -114,13 +114,13 @@ TEST(DscTools, PsselectPicksTheSecondPage) {
   std::string picked = doc.sibling("picked.ps");
   auto result = consumers::runCommand("psselect -p2 " + doc.path() + " " + picked);
   ASSERT_EQ(result.status, 0) << result.output;
-  auto pages = consumers::runCommand("grep -c '^%%Page:' " + picked);
-  EXPECT_EQ(pages.output, "1\n");
-  auto text = consumers::runCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite "
-                                    "-sOutputFile=- " + picked);
-  EXPECT_NE(text.output.find("line 70"), std::string::npos);
-  EXPECT_EQ(text.output.find("line 69\n"), std::string::npos);
-  EXPECT_EQ(text.output.find("Error"), std::string::npos) << text.output;
+  std::string document = consumers::readBytes(picked);
+  consumers::Rendering shown = consumers::render(document);
+  EXPECT_TRUE(shown.clean) << shown.output;
+  EXPECT_EQ(shown.pages, 1);
+  std::string text = consumers::extractText(document);
+  EXPECT_NE(text.find("line 70"), std::string::npos);
+  EXPECT_EQ(text.find("line 69\n"), std::string::npos);
 }
 
 TEST(DscTools, PsnupMakesATwoUpDocumentThatRenders) {
@@ -128,11 +128,16 @@ TEST(DscTools, PsnupMakesATwoUpDocumentThatRenders) {
   std::string twoUp = doc.sibling("two-up.ps");
   auto result = consumers::runCommand("psnup -q -2 " + doc.path() + " " + twoUp);
   ASSERT_EQ(result.status, 0) << result.output;
-  auto render = consumers::runCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage " + twoUp);
-  EXPECT_EQ(render.status, 0) << render.output;
-  EXPECT_EQ(render.output.find("Error"), std::string::npos) << render.output;
-  auto pages = consumers::runCommand("grep -c '^%%Page:' " + twoUp);
-  EXPECT_EQ(pages.output, "2\n");
+  std::string document = consumers::readBytes(twoUp);
+  consumers::Rendering shown = consumers::render(document);
+  EXPECT_TRUE(shown.clean) << shown.output;
+  // psnup wraps showpage itself, so its sheets are counted by their comments.
+  size_t sheets = 0;
+  for (size_t at = document.find("\n%%Page:"); at != std::string::npos;
+       at = document.find("\n%%Page:", at + 1)) {
+    ++sheets;
+  }
+  EXPECT_EQ(sheets, 2u);
 }
 
 TEST(DscTools, Ps2pdfKeepsThePageCount) {
