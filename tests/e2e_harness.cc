@@ -11,21 +11,15 @@
 #include <map>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+
+#include "consumers.h"
 
 namespace fs = std::filesystem;
 
 namespace e2e {
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -118,8 +112,8 @@ void collectFiles(const fs::path& work, const std::set<std::string>& fixtures, O
   for (const auto& entry : fs::directory_iterator(work)) {
     if (!entry.is_regular_file()) continue;
     std::string name = entry.path().filename().string();
-    std::string bytes = readFile(entry.path());
-    if (fixtures.count(name) && bytes == readFile(source / name)) continue;
+    std::string bytes = consumers::readBytes(entry.path());
+    if (fixtures.count(name) && bytes == consumers::readBytes(source / name)) continue;
     o.files.emplace_back(name, bytes);
   }
   std::sort(o.files.begin(), o.files.end());
@@ -136,8 +130,8 @@ Outcome runCase(const Case& c) {
   if (pid == 0) execCase(c, work, capture);
   Outcome o;
   o.status = waitFor(pid);
-  o.out = readFile(capture / "stdout");
-  o.err = readFile(capture / "stderr");
+  o.out = consumers::readBytes(capture / "stdout");
+  o.err = consumers::readBytes(capture / "stderr");
   for (const auto& [name, bytes] : c.extraFiles) {
     if (name.empty() || name.back() != '/') fs::remove(work / name);
   }

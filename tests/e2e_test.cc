@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -19,13 +18,6 @@ namespace {
 
 fs::path goldenPath(const e2e::Case& c) {
   return fs::path(QUILLPAGE_TESTS_DIR) / "golden" / (c.name + ".txt");
-}
-
-std::string readGolden(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Every document a case leaves, on standard output or in a file, must also
@@ -53,11 +45,11 @@ TEST_P(EndToEnd, MatchesExpectedOutcome) {
   }
   ASSERT_TRUE(fs::exists(golden)) << "no expected outcome " << golden
                                   << "; run with QUILLPAGE_REGENERATE=1 and review it";
-  EXPECT_EQ(readGolden(golden), actual) << "case " << c.name;
+  EXPECT_EQ(consumers::readBytes(golden), actual) << "case " << c.name;
 }
 
 std::string fixture(const std::string& name) {
-  return readGolden(fs::path(QUILLPAGE_TESTS_DIR) / "fixtures" / name);
+  return consumers::readBytes(fs::path(QUILLPAGE_TESTS_DIR) / "fixtures" / name);
 }
 
 TEST(EndToEndProperties, PassThroughCopiesEveryByte) {
