@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/job_end.h"
+#include "core/job_end.h"
 #include "document_check.h"
 #include "layout/paper.h"
 #include "postscript/page_writer.h"
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OutputSink out(&document);
   LayoutState layout;
   DocumentFontList fonts;
-  PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "qp"};
+  PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "creator", "qp"};
   writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, fonts, context);
   InputSource in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
   formatFile(in, out, layout, "fuzz (title)", s.lineNumbers);

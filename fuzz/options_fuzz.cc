@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/job_end.h"
+#include "core/job_end.h"
 #include "cli/options.h"
 
 using namespace quillpage;

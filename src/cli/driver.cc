@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "cli/env_options.h"
-#include "cli/job_end.h"
 #include "cli/options.h"
+#include "core/diagnostic.h"
+#include "core/job_end.h"
+#include "core/version.h"
 #include "layout/paper.h"
 #include "postscript/clock.h"
 #include "postscript/page_writer.h"
@@ -88,6 +90,7 @@ PrologContext prologContext(const Job& job, const Environment& env) {
   const std::string* user = env.find("LOGNAME");
   if (user == nullptr) user = env.find("USER");
   context.forName = user ? *user : "Unknown";
+  context.creator = versionText;
   context.programName = job.programName;
   return context;
 }
@@ -123,6 +126,7 @@ void formatInputs(Job& job, const FileWords& files, OutputSink& out,
 void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env) {
   Settings& s = job.settings;
   if (files.count > 1 && s.passThrough) {
+    // No line end: the historic message runs into whatever is written next.
     job.err << job.programName << ": ignoring -Z flag as there is more than one argument";
     s.passThrough = false;
   }
@@ -130,7 +134,7 @@ void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Envi
   if (s.passThrough && tryPassThrough(files, out, passThroughInput)) return;
   const PaperType* paper = findPaper(s.paperType);
   if (paper == nullptr) {
-    throw JobEnd{1, job.programName + ": paper type " + s.paperType + " not known\n"};
+    throw JobEnd{1, diagnostic(job.programName, "paper type " + s.paperType + " not known")};
   }
   fillDefaultFonts(s, *paper);
   std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
@@ -161,18 +165,6 @@ int runJob(Job& job, int argc, const char* const* argv, const Environment& env) 
 std::string programNameFrom(std::string_view word0) {
   size_t slash = word0.rfind('/');
   return std::string(slash == std::string_view::npos ? word0 : word0.substr(slash + 1));
-}
-
-void usage(Job& job) {
-  job.out << "usage: " << job.programName
-          << " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines -p "
-             "filename -P printer -S classification -T papertype -t tabstop -# copies file...\n";
-  throw JobEnd{0, ""};
-}
-
-void showVersion(Job& job) {
-  job.err << versionText << '\n';
-  throw JobEnd{0, ""};
 }
 
 bool copyThrough(InputSource& in, OutputSink& out) {

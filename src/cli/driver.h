@@ -7,21 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "cli/environment.h"
 #include "cli/job.h"
+#include "core/environment.h"
 #include "postscript/output_sink.h"
 #include "text/input_source.h"
 
 namespace quillpage {
 
-inline constexpr std::string_view versionText = "quillpage v1.13 8-October-1992";
-
 // The text after the last '/' of word 0, else the whole word.
 std::string programNameFrom(std::string_view word0);
-
-// Write their text and throw JobEnd with status 0.
-[[noreturn]] void usage(Job& job);
-[[noreturn]] void showVersion(Job& job);
 
 // Copies the input unchanged in 512-byte blocks. Returns false after a read
 // error (errno in in.error()); write errors throw JobEnd.

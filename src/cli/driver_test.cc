@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "core/version.h"
+
 namespace quillpage {
 namespace {
 
@@ -37,9 +39,9 @@ TEST(Run, FailuresBecomeStatuses) {
   struct {
     std::vector<const char*> argv;
     int status;
-    const char* err;
+    std::string err;
   } cases[] = {
-      {{"qp", "-V"}, 0, "quillpage v1.13 8-October-1992\n"},
+      {{"qp", "-V"}, 0, std::string(versionText) + "\n"},
       {{"qp", "-p", "/nonexistent-dir/x.ps"}, 1, "/nonexistent-dir/x.ps: No such file or directory\n"},
       {{"qp", "-p", "/dev/null", "-T", "b5"}, 1, "qp: paper type b5 not known\n"},
       {{"qp", "-p", "/dev/null", "-fTimes10"}, 1, "qp: can only use Courier - sorry!!\n"},

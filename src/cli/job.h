@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/settings.h"
+#include "core/settings.h"
 #include "layout/font.h"
 #include "layout/geometry.h"
 

@@ -2,13 +2,15 @@
 
 #include <string>
 
-#include "cli/driver.h"
+#include "core/diagnostic.h"
+#include "core/job_end.h"
+#include "core/version.h"
 
 namespace quillpage {
 
 namespace {
 
-void warn(Job& job, const std::string& text) { job.err << job.programName << ": " << text << '\n'; }
+void warn(Job& job, const std::string& text) { job.err << diagnostic(job.programName, text); }
 
 // Letters that stand alone. Returns false for any other letter.
 bool applyFlag(Settings& s, char letter) {
@@ -77,7 +79,7 @@ void applyValue(Job& job, char letter, const char* value) {
   }
   // -L tests its setting even when the value was missing.
   if (letter == 'L' && s.linesPerColumn <= 0) {
-    warn(job, "ignoring illegal arguement to -L option");
+    warn(job, "ignoring illegal arguement to -L option");  // historic spelling, kept
     s.linesPerColumn = 0;
   }
 }
@@ -102,12 +104,24 @@ void scanWord(Job& job, int& count, const char* const*& position) {
     }
     if (letter == '?' || letter == 'h') usage(job);
     if (letter == 'V') showVersion(job);
-    job.err << job.programName << ": unknown option " << letter << '\n';
+    warn(job, std::string("unknown option ") + letter);
     count = 0;  // no further word is read, as option or as file
   }
 }
 
 }  // namespace
+
+void usage(Job& job) {
+  job.out << "usage: " << job.programName
+          << " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines -p "
+             "filename -P printer -S classification -T papertype -t tabstop -# copies file...\n";
+  throw JobEnd{0, ""};
+}
+
+void showVersion(Job& job) {
+  job.err << versionText << '\n';
+  throw JobEnd{0, ""};
+}
 
 int16_t readOptionNumber(std::string_view value) {
   size_t i = 0;

@@ -10,6 +10,10 @@
 
 namespace quillpage {
 
+// Write their text and throw JobEnd with status 0.
+[[noreturn]] void usage(Job& job);
+[[noreturn]] void showVersion(Job& job);
+
 // Reads a 16-bit option number: blanks and tabs, an optional sign, digits;
 // the rest is ignored and no digits give 0. Wraps modulo 65536.
 int16_t readOptionNumber(std::string_view value);

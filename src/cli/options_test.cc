@@ -5,7 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/job_end.h"
+#include "core/job_end.h"
+#include "core/version.h"
 
 namespace quillpage {
 namespace {
@@ -206,7 +207,7 @@ TEST(ParseOptions, InformationalLettersEndTheScan) {
   }
   Scan v;
   EXPECT_THROW(v.run({"-V"}), JobEnd);
-  EXPECT_EQ(v.err.str(), "quillpage v1.13 8-October-1992\n");
+  EXPECT_EQ(v.err.str(), std::string(versionText) + "\n");
   EXPECT_EQ(v.out.str(), "");
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/job_end.h"
-#include "postscript/output_sink.h"
+#include "core/diagnostic.h"
+#include "core/job_end.h"
 
 namespace quillpage {
 
@@ -39,11 +39,12 @@ std::string parseFontSpec(std::string_view font, int32_t& size) {
 int16_t bodyCharWidth(std::string_view name, int32_t size, const std::string& programName) {
   int32_t points = size / 100;
   if (name != "Courier") {
-    throw JobEnd{1, programName + ": can only use Courier - sorry!!\n"};
+    throw JobEnd{1, diagnostic(programName, "can only use Courier - sorry!!")};
   }
   if (points < kSmallestPoints || points > kLargestPoints) {
-    throw JobEnd{1, programName + ": " + std::to_string(points) +
-                        " not bwteen valid font sizes of 5 and 30 - sorry!!\n"};
+    // "bwteen" is the historic spelling; scripts may match on it.
+    throw JobEnd{1, diagnostic(programName, std::to_string(points) +
+                                                " not bwteen valid font sizes of 5 and 30 - sorry!!")};
   }
   return courierWidthTable[static_cast<size_t>(points - kSmallestPoints)];
 }
@@ -51,13 +52,6 @@ int16_t bodyCharWidth(std::string_view name, int32_t size, const std::string& pr
 void addDocumentFont(DocumentFontList& list, std::string_view name) {
   if (std::find(list.names.begin(), list.names.end(), name) == list.names.end()) {
     list.names.emplace_back(name);
-  }
-}
-
-void writeDocumentFonts(OutputSink& out, const DocumentFontList& list) {
-  for (auto it = list.names.rbegin(); it != list.names.rend(); ++it) {
-    out.write(*it);
-    out.put(' ');
   }
 }
 

@@ -11,8 +11,6 @@
 
 namespace quillpage {
 
-class OutputSink;
-
 // Width of one body character in hundredths of a point, 5 to 30 points.
 extern const std::array<int16_t, 26> courierWidthTable;
 
@@ -30,8 +28,5 @@ struct DocumentFontList {
 };
 
 void addDocumentFont(DocumentFontList& list, std::string_view name);
-
-// Each name followed by one blank, the newest first.
-void writeDocumentFonts(OutputSink& out, const DocumentFontList& list);
 
 }  // namespace quillpage

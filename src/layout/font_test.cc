@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/job_end.h"
-#include "postscript/output_sink.h"
+#include "core/job_end.h"
 
 namespace quillpage {
 namespace {
@@ -76,24 +75,6 @@ TEST(BodyCharWidth, RefusalMessages) {
       EXPECT_EQ(end.diagnostic, c.diagnostic) << c.name << " " << c.size;
     }
   }
-}
-
-std::string written(const DocumentFontList& list) {
-  std::string text;
-  OutputSink out(&text);
-  writeDocumentFonts(out, list);
-  out.flush();
-  return text;
-}
-
-TEST(DocumentFontList, DistinctNamesNewestFirst) {
-  DocumentFontList list;
-  EXPECT_EQ(written(list), "");
-  addDocumentFont(list, "Courier-Bold");
-  addDocumentFont(list, "Courier");
-  addDocumentFont(list, "Courier");
-  addDocumentFont(list, "courier");
-  EXPECT_EQ(written(list), "courier Courier Courier-Bold ");
 }
 
 }  // namespace

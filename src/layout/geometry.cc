@@ -26,32 +26,38 @@ PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l
   f.gaudyTitleName = parseFontSpec(paper.gaudyTitleFont, f.gaudyTitleSize);
   f.dateName = parseFontSpec(paper.dateFont, f.dateSize);
   f.titleName = parseFontSpec(*s.titleFont, l.titleSize);
-  if (l.classification) f.className = parseFontSpec(paper.classificationFont, f.classSize);
+  if (l.classification) f.classificationName = parseFontSpec(paper.classificationFont, f.classificationSize);
   return f;
 }
+
+// Margins of 25 points, and 36 points along the edge of the sheet that is
+// its left edge upright: the bottom of a landscape page lies on that same
+// edge, so the wide margin is where the sheet is bound in both orientations.
+constexpr int32_t kMargin = 2500;
+constexpr int32_t kBindingMargin = 3600;
 
 void setOrientation(bool rotated, const PaperType& paper, LayoutState& l) {
   if (rotated) {
     l.pageWidth = 100 * paper.height;
     l.pageHeight = 100 * paper.width;
-    l.marginLeft = 3600;
-    l.marginBottom = 2500;
+    l.marginLeft = kBindingMargin;
+    l.marginBottom = kMargin;
   } else {
     l.pageWidth = 100 * paper.width;
     l.pageHeight = 100 * paper.height;
-    l.marginLeft = 2500;
-    l.marginBottom = 3600;
+    l.marginLeft = kMargin;
+    l.marginBottom = kBindingMargin;
   }
-  l.marginRight = 2500;
-  l.marginTop = 2500;
+  l.marginRight = kMargin;
+  l.marginTop = kMargin;
 }
 
 // From the top margin down: banner, header, first baseline; then the bottom.
 void setVerticalPositions(const PaperType& paper, const PrologFonts& f, LayoutState& l) {
   l.topY = l.pageHeight - l.marginTop;
   if (l.classification) {
-    l.topY -= f.classSize;
-    l.classTopY = l.topY;
+    l.topY -= f.classificationSize;
+    l.classificationTopY = l.topY;
   }
   if (l.showHeader) {
     if (l.gaudyOn) {
@@ -67,8 +73,8 @@ void setVerticalPositions(const PaperType& paper, const PrologFonts& f, LayoutSt
   l.topY -= l.bodySize;
   l.bottomY = l.marginBottom;
   if (l.classification) {
-    l.classBottomY = l.marginBottom;
-    l.bottomY = l.marginBottom + f.classSize;
+    l.classificationBottomY = l.marginBottom;
+    l.bottomY = l.marginBottom + f.classificationSize;
   }
 }
 

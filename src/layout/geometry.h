@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/settings.h"
+#include "core/settings.h"
 #include "layout/paper.h"
 
 namespace quillpage {
@@ -39,8 +39,8 @@ struct LayoutState {
   int32_t topY = 0;     // first baseline of every column
   int32_t bottomY = 0;  // lowest baseline a line may take
   int32_t headerY = 0;  // plain: header baseline; gaudy: top of the band
-  int32_t classTopY = 0;
-  int32_t classBottomY = 0;
+  int32_t classificationTopY = 0;
+  int32_t classificationBottomY = 0;
 
   // Cursor and counters, moved by the page writer.
   int32_t documentPage = 1;
@@ -63,8 +63,8 @@ struct PrologFonts {
   int32_t dateSize = 0;
   std::string gaudyTitleName;
   int32_t gaudyTitleSize = 0;
-  std::string className;  // only with a classification
-  int32_t classSize = 0;
+  std::string classificationName;  // only with a classification
+  int32_t classificationSize = 0;
 };
 
 // REQUIRES: settings.bodyFont and settings.titleFont are set.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/job_end.h"
+#include "core/job_end.h"
 
 namespace quillpage {
 namespace {
@@ -20,7 +20,7 @@ struct GeometryCase {
   const char* bodyFont;
   int32_t pageWidth, pageHeight, marginLeft, marginBottom;
   int32_t bodySize, charWidth, columnWidth, lineChars;
-  int32_t headerY, topY, bottomY, classTopY, classBottomY;
+  int32_t headerY, topY, bottomY, classificationTopY, classificationBottomY;
 };
 
 const GeometryCase kCases[] = {
@@ -73,14 +73,14 @@ TEST(ComputeLayout, WorkedExamples) {
     expectField(c.name, "headerY", c.headerY, l.headerY);
     expectField(c.name, "topY", c.topY, l.topY);
     expectField(c.name, "bottomY", c.bottomY, l.bottomY);
-    expectField(c.name, "classTopY", c.classTopY, l.classTopY);
-    expectField(c.name, "classBottomY", c.classBottomY, l.classBottomY);
+    expectField(c.name, "classificationTopY", c.classificationTopY, l.classificationTopY);
+    expectField(c.name, "classificationBottomY", c.classificationBottomY, l.classificationBottomY);
     EXPECT_EQ(l.marginRight, 2500) << c.name;
     EXPECT_EQ(l.marginTop, 2500) << c.name;
     EXPECT_EQ(l.columnGap, 3600) << c.name;
     EXPECT_EQ(l.gaudyOn, c.gaudy && c.header) << c.name;
     EXPECT_EQ(l.documentPage, 1) << c.name;
-    EXPECT_EQ(fonts.className.empty(), c.classification == nullptr) << c.name;
+    EXPECT_EQ(fonts.classificationName.empty(), c.classification == nullptr) << c.name;
   }
 }
 
@@ -100,8 +100,8 @@ TEST(ComputeLayout, FontsOfThePrologFromTheRow) {
   EXPECT_EQ(f.dateSize, 1200);
   EXPECT_EQ(f.gaudyTitleName, "Times-Roman");
   EXPECT_EQ(f.gaudyTitleSize, 1400);
-  EXPECT_EQ(f.className, "Helvetica-Bold");
-  EXPECT_EQ(f.classSize, 2800);
+  EXPECT_EQ(f.classificationName, "Helvetica-Bold");
+  EXPECT_EQ(f.classificationSize, 2800);
 }
 
 TEST(ComputeLayout, RefusedBodyFontEndsTheRun) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/diagnostic.h"
+
 namespace quillpage {
 
 namespace {
@@ -35,7 +37,7 @@ std::optional<std::tm> fixedMoment(const std::string& value) {
 std::tm documentTime(const Environment& env, const std::string& programName, std::ostream& err) {
   if (const std::string* fixed = env.find("SOURCE_DATE_EPOCH")) {
     if (auto calendar = fixedMoment(*fixed)) return *calendar;
-    err << programName << ": SOURCE_DATE_EPOCH: invalid value\n";
+    err << diagnostic(programName, "SOURCE_DATE_EPOCH: invalid value");
   }
   std::time_t now = std::time(nullptr);
   std::tm calendar{};

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/environment.h"
+#include "core/environment.h"
 
 namespace quillpage {
 

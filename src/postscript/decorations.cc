@@ -41,14 +41,19 @@ void writeGaudyProcedures(OutputSink& out, const LayoutState& l, const PaperType
 }
 
 void writeClassificationDefinitions(OutputSink& out, const LayoutState& l, const PrologFonts& f) {
-  out.print("/Classf  /", f.className, " findfont ", f.classSize, " scalefont def\n");
+  out.print("/Classf  /", f.classificationName, " findfont ", f.classificationSize, " scalefont def\n");
   out.write("/ClassString ");
   writePSString(out, *l.classification);
   out.write(" def\n");
 }
 
-void writeTopBanner(OutputSink& out, const LayoutState& l) { writeBanner(out, l, l.classTopY); }
+void writeTopBanner(OutputSink& out, const LayoutState& l) { writeBanner(out, l, l.classificationTopY); }
 
+// Paper dimensions are in points and positions in hundredths, so a factor
+// of 50 is half a dimension (a box's middle), 35 is 0.35 of the bar's
+// height (the title's baseline in the bar) and 60 is 0.6 of the box height
+// (the line between the date and the time). The text offsets 7/20 and 7/10
+// of a font size lower a baseline by about half the height of capitals.
 void writeGaudyHeader(OutputSink& out, const LayoutState& l, const PaperType& paper,
                       const PrologFonts& f, const std::optional<std::string>& headerText,
                       const DateTexts& dates) {
@@ -77,6 +82,6 @@ void writeColumnDivider(OutputSink& out, const LayoutState& l, const PaperType& 
             l.topY - l.bottomY, " rlineto stroke ");
 }
 
-void writeBottomBanner(OutputSink& out, const LayoutState& l) { writeBanner(out, l, l.classBottomY); }
+void writeBottomBanner(OutputSink& out, const LayoutState& l) { writeBanner(out, l, l.classificationBottomY); }
 
 }  // namespace quillpage

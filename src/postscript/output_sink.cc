@@ -6,7 +6,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "cli/job_end.h"
+#include "core/diagnostic.h"
+#include "core/job_end.h"
 
 namespace quillpage {
 
@@ -109,7 +110,7 @@ void OutputSink::fail(int error) {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ownsFd_ = false;
-  throw JobEnd{1, programName_ + ": " + displayName_ + ": " + std::strerror(error) + "\n"};
+  throw JobEnd{1, diagnostic(programName_, displayName_ + ": " + std::strerror(error))};
 }
 
 }  // namespace quillpage

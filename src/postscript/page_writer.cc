@@ -134,7 +134,7 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
     out.commit(p);
   }
   ++layout.columnLine;
-  layout.y -= (layout.bodySize * 11) / 10;
+  layout.y -= (layout.bodySize * 11) / 10;  // a pitch of 1.1 body sizes: a tenth for leading
   if (layout.y < layout.bottomY) {
     nextColumn(out, layout);
   } else if (layout.linesPerColumn > 0 && layout.columnLine > layout.linesPerColumn) {

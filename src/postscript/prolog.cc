@@ -1,6 +1,5 @@
 #include "postscript/prolog.h"
 
-#include "cli/driver.h"
 #include "postscript/decorations.h"
 #include "postscript/page_writer.h"
 
@@ -20,7 +19,7 @@ std::string oneLine(std::string_view text) {
 
 void writeHeaderComments(OutputSink& out, std::string_view title, const PrologContext& context) {
   out.print("%!PS-Adobe-1.0\n%%Title: ", oneLine(title), "\n");
-  out.print("%%Creator: ", versionText, "\n");
+  out.print("%%Creator: ", context.creator, "\n");
   out.print("%%For: ", oneLine(context.forName), "\n");
   out.print("%%CreationDate: ", context.dates.creationDate, "\n");
 }
@@ -33,7 +32,7 @@ void registerFonts(DocumentFontList& list, const LayoutState& layout, const Prol
     addDocumentFont(list, f.dateName);
     addDocumentFont(list, f.gaudyTitleName);
   }
-  if (layout.classification) addDocumentFont(list, f.className);
+  if (layout.classification) addDocumentFont(list, f.classificationName);
 }
 
 void writeDocumentSettings(OutputSink& out, const Settings& settings, const LayoutState& layout) {
@@ -99,6 +98,13 @@ void writeEndPage(OutputSink& out, const LayoutState& layout, const PaperType& p
 }
 
 }  // namespace
+
+void writeDocumentFonts(OutputSink& out, const DocumentFontList& list) {
+  for (auto it = list.names.rbegin(); it != list.names.rend(); ++it) {
+    out.write(*it);
+    out.put(' ');
+  }
+}
 
 void writeProlog(OutputSink& out, std::string_view title, const Settings& settings,
                  const PaperType& paper, LayoutState& layout, DocumentFontList& fonts,

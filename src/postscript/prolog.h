@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/settings.h"
+#include "core/settings.h"
 #include "layout/font.h"
 #include "layout/geometry.h"
 #include "layout/paper.h"
@@ -19,8 +19,12 @@ namespace quillpage {
 struct PrologContext {
   DateTexts dates;
   std::string forName;  // LOGNAME, else USER, else "Unknown"
+  std::string creator;  // the version line
   std::string programName;
 };
+
+// Each name followed by one blank, the newest first.
+void writeDocumentFonts(OutputSink& out, const DocumentFontList& list);
 
 // Runs computeLayout first, so a refused body font (JobEnd) leaves the
 // document without a line.

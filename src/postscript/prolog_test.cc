@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/version.h"
+
 namespace quillpage {
 namespace {
 
@@ -14,7 +16,7 @@ std::string prolog(Settings s, const char* paper = "a4", std::string title = "no
   OutputSink out(&text);
   LayoutState layout;
   DocumentFontList fonts;
-  writeProlog(out, title, s, *findPaper(paper), layout, fonts, {kDecember7, "guest", "qp"});
+  writeProlog(out, title, s, *findPaper(paper), layout, fonts, {kDecember7, "guest", std::string(versionText), "qp"});
   out.flush();
   return text;
 }
@@ -30,7 +32,7 @@ TEST(WriteProlog, DefaultDocument) {
   EXPECT_EQ(prolog({}),
             "%!PS-Adobe-1.0\n"
             "%%Title: notes.txt\n"
-            "%%Creator: quillpage v1.13 8-October-1992\n"
+            "%%Creator: " + std::string(versionText) + "\n" +
             "%%For: guest\n"
             "%%CreationDate: Mon Dec 07 02:15:00 1992\n"
             "%%DocumentFonts: Courier Courier-Bold \n"
@@ -122,6 +124,24 @@ TEST(WriteProlog, Variants) {
   for (const auto& c : cases) EXPECT_NE(c.text.find(c.expected), std::string::npos) << c.name;
   EXPECT_EQ(prolog(landscape).find("rotate"), prolog(landscape).rfind("rotate"));
   EXPECT_EQ(prolog({}).find("rotate"), std::string::npos);
+}
+
+std::string written(const DocumentFontList& list) {
+  std::string text;
+  OutputSink out(&text);
+  writeDocumentFonts(out, list);
+  out.flush();
+  return text;
+}
+
+TEST(DocumentFontList, DistinctNamesNewestFirst) {
+  DocumentFontList list;
+  EXPECT_EQ(written(list), "");
+  addDocumentFont(list, "Courier-Bold");
+  addDocumentFont(list, "Courier");
+  addDocumentFont(list, "Courier");
+  addDocumentFont(list, "courier");
+  EXPECT_EQ(written(list), "courier Courier Courier-Bold ");
 }
 
 }  // namespace

@@ -10,8 +10,11 @@ namespace quillpage {
 
 namespace {
 
+// A line is read into 8192 bytes less its terminating NUL; a numbered line
+// shares them with its 8-character "%7lu:" prefix.
 constexpr size_t kReadLimit = 8191;
-constexpr size_t kNumberedReadLimit = 8183;
+constexpr size_t kLinePrefixLength = 8;
+constexpr size_t kNumberedReadLimit = kReadLimit - kLinePrefixLength;
 constexpr size_t kPrefixRoom = 16;  // wider than "%7lu:" of any 32-bit number
 
 bool isFormFeedLine(const char* text, size_t length) {

@@ -39,7 +39,7 @@ bool InputSource::fill() {
     if (n < 0 && errno == EINTR) continue;
     if (n > 0) {
       end_ = static_cast<size_t>(n);
-      special_ = SIZE_MAX;
+      nextCrOrTextEnd_ = SIZE_MAX;
       return true;
     }
     if (n < 0) error_ = errno;
@@ -48,15 +48,15 @@ bool InputSource::fill() {
   }
 }
 
-size_t InputSource::nextSpecial() {
+size_t InputSource::nextCrOrTextEnd() {
   // Carriage returns and text ends are rare: one search serves many lines.
-  if (special_ < begin_ || special_ > end_) {
+  if (nextCrOrTextEnd_ < begin_ || nextCrOrTextEnd_ > end_) {
     const char* start = buffer_.data() + begin_;
     const char* end = buffer_.data() + end_;
     const char* cr = findByte(start, end, '\r');
-    special_ = static_cast<size_t>(findByte(start, cr, kTextEnd) - buffer_.data());
+    nextCrOrTextEnd_ = static_cast<size_t>(findByte(start, cr, kTextEnd) - buffer_.data());
   }
-  return special_;
+  return nextCrOrTextEnd_;
 }
 
 size_t InputSource::readLine(char* line, size_t limit) {
@@ -64,8 +64,8 @@ size_t InputSource::readLine(char* line, size_t limit) {
   while (n < limit && !textEnded_ && fill()) {
     const char* start = buffer_.data() + begin_;
     const char* end = start + std::min(end_ - begin_, limit - n);
-    const char* special = buffer_.data() + nextSpecial();
-    const char* stop = findByte(start, std::min(end, special), '\n');
+    const char* crOrTextEnd = buffer_.data() + nextCrOrTextEnd();
+    const char* stop = findByte(start, std::min(end, crOrTextEnd), '\n');
     std::memcpy(line + n, start, static_cast<size_t>(stop - start));
     n += static_cast<size_t>(stop - start);
     begin_ += static_cast<size_t>(stop - start);
@@ -104,7 +104,7 @@ size_t InputSource::peek(char* data, size_t count) {
       end_ -= begin_;
       begin_ = 0;
     }
-    special_ = SIZE_MAX;
+    nextCrOrTextEnd_ = SIZE_MAX;
     ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -33,12 +33,12 @@ class InputSource {
 
  private:
   bool fill();  // false at the end of the input or after an error
-  size_t nextSpecial();  // offset of the next CR or byte 26 in the buffer, else end_
+  size_t nextCrOrTextEnd();  // offset of the next CR or byte 26 in the buffer, else end_
 
   std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
-  size_t special_ = SIZE_MAX;  // cached answer of nextSpecial, valid in [begin_, end_]
+  size_t nextCrOrTextEnd_ = SIZE_MAX;  // cached answer of nextCrOrTextEnd, valid in [begin_, end_]
   int fd_ = -1;
   bool ownsFd_ = false;
   bool exhausted_ = false;
