@@ -1,0 +1,65 @@
+#include "layout/glyph_planes.h"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <utility>
+
+#include "layout/glyph_planes_data.h"
+
+namespace quillpage {
+namespace {
+
+namespace data = glyph_data;
+
+bool inRanges(std::span<const data::CodeRange> ranges, char32_t codePoint) {
+  // Most text lies below the first range: answer it without a search.
+  if (ranges.empty() || codePoint < ranges.front().lo) return false;
+  auto after = std::upper_bound(ranges.begin(), ranges.end(), codePoint,
+                                [](char32_t c, const data::CodeRange& r) { return c < r.lo; });
+  return after != ranges.begin() && codePoint <= std::prev(after)->hi;
+}
+
+}  // namespace
+
+int glyphPlaneCount() { return data::kPlaneCount; }
+
+const char* planeGlyphName(int plane, uint8_t slot) {
+  if (plane < 0 || plane >= data::kPlaneCount) return nullptr;
+  return data::kPlaneNames[plane][slot];
+}
+
+std::optional<PlaneSlot> findGlyph(char32_t codePoint) {
+  if (codePoint < data::kDirectLimit) {
+    uint16_t packed = data::kDirectSlots[codePoint];
+    if (packed == 0) return std::nullopt;
+    return PlaneSlot{static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
+  }
+  std::span<const data::FarSlot> far(data::kFarSlots, data::kFarSlotCount);
+  auto it = std::lower_bound(far.begin(), far.end(), codePoint,
+                             [](const data::FarSlot& f, char32_t c) { return f.codePoint < c; });
+  if (it == far.end() || it->codePoint != codePoint) return std::nullopt;
+  return PlaneSlot{it->plane, it->slot};
+}
+
+char32_t cp1252ToUnicode(uint8_t byte) { return data::kCp1252ToUnicode[byte]; }
+
+char32_t composeMarks(char32_t base, char32_t mark) {
+  std::span<const data::Composition> pairs(data::kCompositions, data::kCompositionCount);
+  auto before = [](const data::Composition& p, std::pair<char32_t, char32_t> key) {
+    return std::pair(p.base, p.mark) < key;
+  };
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), std::pair(base, mark), before);
+  if (it == pairs.end() || it->base != base || it->mark != mark) return 0;
+  return it->composed;
+}
+
+bool isCombiningMark(char32_t codePoint) {
+  return inRanges({data::kCombiningMarks, data::kCombiningMarkCount}, codePoint);
+}
+
+bool isWide(char32_t codePoint) {
+  return inRanges({data::kWideRanges, data::kWideRangeCount}, codePoint);
+}
+
+}  // namespace quillpage
