@@ -55,6 +55,9 @@ char32_t composeMarks(char32_t base, char32_t mark) {
 }
 
 bool isCombiningMark(char32_t codePoint) {
+  // Greek and Cyrillic text asks for every letter: a bit answers them.
+  if (codePoint < data::kDirectLimit)
+    return data::kCombiningMarkBits[codePoint / 64] >> (codePoint % 64) & 1;
   return inRanges({data::kCombiningMarks, data::kCombiningMarkCount}, codePoint);
 }
 

@@ -41,6 +41,8 @@ extern const char32_t kCp1252ToUnicode[256];  // 0 for the five undefined bytes
 extern const Composition kCompositions[];  // by (base, mark)
 extern const size_t kCompositionCount;
 
+// Bit c % 64 of word c / 64 tells whether c is a combining mark.
+extern const uint64_t kCombiningMarkBits[kDirectLimit / 64];
 extern const CodeRange kCombiningMarks[];  // general category Mn or Me
 extern const size_t kCombiningMarkCount;
 extern const CodeRange kWideRanges[];  // East Asian Width W or F
