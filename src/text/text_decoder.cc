@@ -1,0 +1,165 @@
+#include "text/text_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "layout/glyph_planes.h"
+
+namespace quillpage {
+namespace {
+
+struct EncodingName {
+  std::string_view name;
+  TextEncoding encoding;
+};
+
+constexpr std::array<EncodingName, 8> kEncodingNames{{
+    {"ascii", TextEncoding::ascii},
+    {"latin1", TextEncoding::latin1},
+    {"latin-1", TextEncoding::latin1},
+    {"iso-8859-1", TextEncoding::latin1},
+    {"cp1252", TextEncoding::latin1},
+    {"windows-1252", TextEncoding::latin1},
+    {"utf-8", TextEncoding::utf8},
+    {"utf8", TextEncoding::utf8},
+}};
+
+bool equalsIgnoringCase(std::string_view lower, std::string_view text) {
+  auto toLower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return std::ranges::equal(lower, text, {}, {}, toLower);
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isZeroWidth(char32_t c) { return (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF; }
+
+bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+struct Sequence {
+  char32_t codePoint;
+  size_t length;  // 0 when no valid sequence starts at the byte
+};
+
+// Strict UTF-8: no overlong forms, surrogates or values above U+10FFFF.
+// The bounds on the second byte are what rule those out.
+Sequence decodeSequence(const uint8_t* p, const uint8_t* end) {
+  uint8_t lead = *p;
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  uint8_t secondLow = 0x80, secondHigh = 0xBF;
+  if (lead < 0xC2 || lead > 0xF4) return {0, 0};
+  if (lead == 0xE0) secondLow = 0xA0;
+  if (lead == 0xED) secondHigh = 0x9F;
+  if (lead == 0xF0) secondLow = 0x90;
+  if (lead == 0xF4) secondHigh = 0x8F;
+  if (size_t(end - p) < length || p[1] < secondLow || p[1] > secondHigh) return {0, 0};
+  char32_t c = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (!isContinuation(p[i])) return {0, 0};
+    c = c << 6 | (p[i] & 0x3F);
+  }
+  return {c, length};
+}
+
+// Writes into room the caller made; previous is the code point of the last
+// glyph written, 0 when nothing may compose with it.
+struct GlyphWriter {
+  Glyph* dst;
+  char32_t previous = 0;
+  size_t missing = 0;
+
+  void put(uint8_t plane, uint8_t slot, char32_t c) {
+    *dst++ = Glyph{plane, slot};
+    previous = c;
+  }
+
+  void character(char32_t c);
+  void mark(char32_t c);
+};
+
+void GlyphWriter::character(char32_t c) {
+  if (isZeroWidth(c)) {
+    previous = 0;  // it parts the characters around it, as in NFC
+    return;
+  }
+  if (isCombiningMark(c)) return mark(c);
+  if (auto at = findGlyph(c)) return put(at->plane, at->slot, c);
+  ++missing;
+  put(0, '?', 0);
+  if (isWide(c)) put(0, ' ', 0);
+}
+
+void GlyphWriter::mark(char32_t c) {
+  // previous is non-zero only after a glyph this writer put: dst[-1] is it.
+  char32_t composed = previous ? composeMarks(previous, c) : 0;
+  auto at = composed ? findGlyph(composed) : std::nullopt;
+  if (!at) {
+    ++missing;
+    return;
+  }
+  dst[-1] = Glyph{at->plane, at->slot};
+  previous = composed;
+}
+
+// Copies the run of ASCII bytes at p, 16 at a time while it lasts.
+const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter& w) {
+  while (end - p >= 16) {
+    uint64_t words[2];
+    std::memcpy(words, p, sizeof words);
+    if ((words[0] | words[1]) & kHighBits) break;
+    for (int i = 0; i < 16; ++i) w.dst[i] = Glyph{0, p[i]};
+    w.dst += 16;
+    p += 16;
+  }
+  while (p < end && *p < 0x80) *w.dst++ = Glyph{0, *p++};
+  w.previous = p[-1];
+  return p;
+}
+
+GlyphWriter decodeUtf8(std::string_view bytes, bool startOfInput, Glyph* dst) {
+  if (startOfInput && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  auto p = reinterpret_cast<const uint8_t*>(bytes.data());
+  auto end = p + bytes.size();
+  GlyphWriter w{dst};
+  while (p < end) {
+    if (*p < 0x80) {
+      p = copyAscii(p, end, w);
+      continue;
+    }
+    Sequence s = decodeSequence(p, end);
+    if (s.length == 0) {
+      w.put(0, *p, cp1252ToUnicode(*p));
+      ++p;
+      continue;
+    }
+    w.character(s.codePoint);
+    p += s.length;
+  }
+  return w;
+}
+
+}  // namespace
+
+std::optional<TextEncoding> findTextEncoding(std::string_view name) {
+  for (const auto& entry : kEncodingNames)
+    if (equalsIgnoringCase(entry.name, name)) return entry.encoding;
+  return std::nullopt;
+}
+
+size_t decodeLine(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                  std::vector<Glyph>& out) {
+  // No byte makes more than one glyph (a wide '?' and its blank take 3 or 4).
+  const size_t first = out.size();
+  out.resize(first + bytes.size());
+  Glyph* dst = out.data() + first;
+  if (encoding != TextEncoding::utf8) {
+    for (unsigned char byte : bytes) *dst++ = Glyph{0, byte};
+    return 0;
+  }
+  GlyphWriter w = decodeUtf8(bytes, startOfInput, dst);
+  out.resize(w.dst - out.data());
+  return w.missing;
+}
+
+}  // namespace quillpage

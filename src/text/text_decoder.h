@@ -1,0 +1,37 @@
+// Turns the bytes of one input line into glyphs of the glyph planes, one
+// per page column, as the -X encoding reads them. Strict UTF-8 that falls
+// back to Windows-1252 byte by byte, so no input is ever refused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quillpage {
+
+enum class TextEncoding { ascii, latin1, utf8 };
+
+// The -X value, any case: "ascii"; "latin1", "latin-1", "iso-8859-1",
+// "cp1252", "windows-1252"; "utf-8", "utf8". nullopt for any other.
+std::optional<TextEncoding> findTextEncoding(std::string_view name);
+
+struct Glyph {
+  uint8_t plane;
+  uint8_t slot;
+};
+
+// Decodes one line (no line end, already cut at NUL), appending one glyph
+// per column to out; bytes below 0x80, tabs and form feeds among them, stay
+// plane 0 slots of their own value. ascii and latin1 map every byte so.
+// In utf-8 a byte outside a valid sequence is its own plane 0 slot
+// (Windows-1252); zero-width characters are dropped, a byte order mark
+// wherever it is; a combining mark composes with the character before it or
+// is dropped; a character without a glyph shows '?', and a wide one '?' and
+// a blank. Returns how many characters had no glyph (marks dropped
+// included). startOfInput marks the line that may open with the signature.
+size_t decodeLine(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                  std::vector<Glyph>& out);
+
+}  // namespace quillpage

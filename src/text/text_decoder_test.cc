@@ -1,0 +1,193 @@
+#include "text/text_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "layout/glyph_planes.h"
+
+namespace quillpage {
+namespace {
+
+// The glyph names of the decoded line, with one blank between them.
+std::string shownNames(const std::vector<Glyph>& glyphs) {
+  std::string names;
+  for (Glyph g : glyphs) {
+    const char* name = planeGlyphName(g.plane, g.slot);
+    names += (names.empty() ? "" : " ") + std::string(name ? name : ".notdef");
+  }
+  return names;
+}
+
+std::vector<Glyph> planeZeroSlots(std::string_view bytes) {
+  std::vector<Glyph> glyphs;
+  for (unsigned char byte : bytes) glyphs.push_back({0, byte});
+  return glyphs;
+}
+
+void expectSameGlyphs(const std::vector<Glyph>& got, const std::vector<Glyph>& want,
+                      const std::string& label) {
+  ASSERT_EQ(got.size(), want.size()) << label;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].plane, want[i].plane) << label << " at " << i;
+    EXPECT_EQ(got[i].slot, want[i].slot) << label << " at " << i;
+  }
+}
+
+TEST(FindTextEncoding, NamesInAnyCase) {
+  struct {
+    const char* name;
+    std::optional<TextEncoding> encoding;
+  } cases[] = {
+      {"ascii", TextEncoding::ascii},
+      {"ASCII", TextEncoding::ascii},
+      {"latin1", TextEncoding::latin1},
+      {"Latin-1", TextEncoding::latin1},
+      {"ISO-8859-1", TextEncoding::latin1},
+      {"cp1252", TextEncoding::latin1},
+      {"Windows-1252", TextEncoding::latin1},
+      {"utf-8", TextEncoding::utf8},
+      {"UTF-8", TextEncoding::utf8},
+      {"Utf8", TextEncoding::utf8},
+      {"", std::nullopt},
+      {"utf", std::nullopt},
+      {"utf-16", std::nullopt},
+      {"utf_8", std::nullopt},
+      {"latin2", std::nullopt},
+      {"iso8859-1", std::nullopt},
+      {" ascii", std::nullopt},
+      {"ascii ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(findTextEncoding(c.name), c.encoding) << c.name;
+}
+
+// ASCII, control bytes included, is plane 0 at its own codes in every
+// encoding, whatever the length around the sixteen-byte steps.
+TEST(DecodeLine, AsciiStaysAsItIs) {
+  const std::string cases[] = {
+      "",
+      "A",
+      "\t\f\x01\x1F\x7F",
+      "0123456789abcde",
+      "0123456789abcdef",
+      "0123456789abcdefg",
+      "The quick brown fox jumps over the lazy dog.\tThen it rests. 1234567",
+  };
+  for (auto encoding : {TextEncoding::ascii, TextEncoding::latin1, TextEncoding::utf8}) {
+    for (const auto& line : cases) {
+      std::vector<Glyph> out = {{3, 'x'}};  // glyphs already there stay
+      EXPECT_EQ(decodeLine(line, encoding, true, out), 0u) << line;
+      std::vector<Glyph> want = {{3, 'x'}};
+      for (Glyph g : planeZeroSlots(line)) want.push_back(g);
+      expectSameGlyphs(out, want, line);
+    }
+  }
+}
+
+TEST(DecodeLine, SingleByteEncodingsKeepEveryByte) {
+  const std::string line =
+      "\xEF\xBB\xBF"
+      "caf\xE9 \x80\x81\x9D\xA0\xAD\xFF";
+  for (auto encoding : {TextEncoding::ascii, TextEncoding::latin1}) {
+    std::vector<Glyph> out;
+    EXPECT_EQ(decodeLine(line, encoding, true, out), 0u);
+    expectSameGlyphs(out, planeZeroSlots(line), "single byte");
+  }
+}
+
+TEST(DecodeLine, Utf8Characters) {
+  struct {
+    const char* bytes;
+    const char* names;
+    size_t missing;
+  } cases[] = {
+      {"A\xC3\xA9", "A eacute", 0},
+      {"\xE2\x82\xAC\xE2\x80\x94", "Euro emdash", 0},
+      {"\xD0\x90\xCE\xA9", "afii10017 uni03A9", 0},
+      {"\xE2\x94\x80", "SF100000", 0},
+      {"'`", "quotesingle grave", 0},
+      {"\xC2\xA0\xC2\xAD", "space hyphen", 0},
+      // Marks compose, one step at a time, or are dropped and counted.
+      {"e\xCC\x81", "eacute", 0},
+      {"A\xCC\x8A=\xCC\xB8", "Aring notequal", 0},
+      {"\xCE\xB9\xCC\x88\xCC\x81", "iotadieresistonos", 0},
+      {"q\xCC\x81x", "q x", 1},
+      {"\xCC\x81", "", 1},
+      {"e\xE2\x80\x8D\xCC\x81", "e", 1},
+      {"\xC3\xA9\xCC\x81", "eacute", 1},
+      // Characters without a glyph: one '?', and a blank after a wide one.
+      {"\xD7\x90", "question", 1},
+      {"\xC2\x85", "question", 1},
+      {"\xEF\xBF\xBF", "question", 1},
+      {"a\xE4\xB8\x80"
+       "b",
+       "a question space b", 1},
+      {"\xF0\x9F\x98\x80", "question space", 1},
+      {"\xE4\xB8\x80\xCC\x81", "question space", 2},
+      // Zero-width characters are dropped and not counted.
+      {"a\xE2\x80\x8B"
+       "b\xE2\x80\x8C"
+       "c\xE2\x81\xA0"
+       "d\xEF\xBB\xBF"
+       "e",
+       "a b c d e", 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<Glyph> out;
+    EXPECT_EQ(decodeLine(c.bytes, TextEncoding::utf8, false, out), c.missing) << c.bytes;
+    EXPECT_EQ(shownNames(out), c.names) << c.bytes;
+  }
+}
+
+TEST(DecodeLine, Utf8ByteOrderMark) {
+  struct {
+    const char* bytes;
+    bool startOfInput;
+    const char* names;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "A", true, "A"},
+      {"\xEF\xBB\xBF", true, ""},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "A",
+       true, "A"},
+      {"\xEF\xBB\xBF" "A", false, "A"},  // U+FEFF is also zero-width
+      {"A\xEF\xBB\xBF", true, "A"},
+      {"\xEF\xBB", true, "idieresis guillemotright"},  // cut short: two cp1252 bytes
+  };
+  for (const auto& c : cases) {
+    std::vector<Glyph> out;
+    EXPECT_EQ(decodeLine(c.bytes, TextEncoding::utf8, c.startOfInput, out), 0u) << c.bytes;
+    EXPECT_EQ(shownNames(out), c.names) << c.bytes;
+  }
+}
+
+// A byte outside a valid sequence is its own Windows-1252 slot in plane 0,
+// not counted; the bytes after it are read afresh.
+TEST(DecodeLine, Utf8InvalidBytesAreWindows1252) {
+  struct {
+    const char* name;
+    std::string bytes;
+    std::string slots;
+  } cases[] = {
+      {"lone lead", "caf\xE9", "caf\xE9"},
+      {"lone continuations", "\x80\x81\x8D\x9D\xBF", "\x80\x81\x8D\x9D\xBF"},
+      {"overlong two bytes", "\xC0\xAF\xC1\xBF", "\xC0\xAF\xC1\xBF"},
+      {"overlong three bytes", "\xE0\x80\xAF", "\xE0\x80\xAF"},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", "\xF0\x8F\xBF\xBF"},
+      {"surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+      {"leads F5 to FF", "\xF5\x80\x80\x80\xF8\xFE\xFF", "\xF5\x80\x80\x80\xF8\xFE\xFF"},
+      {"cut at the end", "x\xE2\x82", "x\xE2\x82"},
+      {"cut by ASCII", "\xE2\x82x\xF0\x9F\x98x", "\xE2\x82x\xF0\x9F\x98x"},
+      {"valid after invalid", "\xE9\xE2\x82\xAC", "\xE9\x80"},
+      {"after a long ASCII run", "0123456789abcdefghij\xE9", "0123456789abcdefghij\xE9"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Glyph> out;
+    EXPECT_EQ(decodeLine(c.bytes, TextEncoding::utf8, true, out), 0u) << c.name;
+    expectSameGlyphs(out, planeZeroSlots(c.slots), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace quillpage
