@@ -17,6 +17,7 @@ enum class TextEncoding { ascii, latin1, utf8 };
 // "cp1252", "windows-1252"; "utf-8", "utf8". nullopt for any other.
 std::optional<TextEncoding> findTextEncoding(std::string_view name);
 
+// One column on the page: a slot of one glyph plane.
 struct Glyph {
   uint8_t plane;
   uint8_t slot;
