@@ -4,8 +4,12 @@
 #           blank lines and some long lines
 #   escape: lines made mostly of "(", ")" and backslashes
 #   wrap:   lines of 2,000 characters
+#   utf8:   UTF-8 prose, about a third of its characters outside ASCII
+#           (French, German, Polish, Greek, Cyrillic, punctuation)
 use strict;
 use warnings;
+use utf8;
+binmode(STDOUT, ':raw');
 
 my ($kind, $megabytes) = @ARGV;
 # One block of about a megabyte is made and repeated: large inputs are then
@@ -19,11 +23,17 @@ sub pick { my @list = @_; return $list[next_random() % @list]; }
 my @words = ('int', 'return', 'if', '(x)', 'else', 'for', 'while', 'foo(bar)', '\n', 'value',
              'count', '{', '}', '//', 'comment', 'printf("%d\n", x);', 'std::string', 'a\b',
              '=', '+', '0x1f', 'size_t', 'buffer[i]', 'const', 'char*', 'static');
+my @utf8Words = ('café', 'naïve', 'élève', 'Straße', 'Größe', 'über', 'zażółć', 'gęślą',
+                 'jaźń', 'αβγ', 'Ωμέγα', 'λόγος', 'привет', 'мир', 'Москва', '“quoted”',
+                 '—', '€', '…', 'and', 'the', 'of', 'text', 'page', 'line', 'with', 'from');
 my $block = '';
 while (length($block) < $blockLimit) {
   my $line;
   if ($kind eq 'escape') {
     $line = join('', map { pick('(', ')', '\\', '(', ')', '\\', 'a') } 1 .. 60 + next_random() % 40);
+  } elsif ($kind eq 'utf8') {
+    $line = join(' ', map { pick(@utf8Words) } 1 .. 4 + next_random() % 10);
+    utf8::encode($line);
   } elsif ($kind eq 'wrap') {
     $line = join(' ', map { pick(@words) } 1 .. 400);
     $line = substr($line . ('x' x 2000), 0, 2000);

@@ -97,7 +97,11 @@ PrologContext prologContext(const Job& job, const Environment& env) {
 
 void formatInput(Job& job, InputSource& in, OutputSink& out, std::string_view name,
                  std::string_view title) {
-  formatFile(in, out, job.layout, title, job.settings.lineNumbers);
+  uint64_t missing = formatFile(in, out, job.layout, title, job.settings.lineNumbers);
+  if (missing > 0) {
+    job.err << diagnostic(job.programName, std::string(name) + ": " + std::to_string(missing) +
+                                               " characters have no glyph and print as ?");
+  }
   // A read error is reported like a file that cannot be opened; what was
   // read before it stays in the document.
   if (in.error() != 0) reportSystemError(job.err, name, in.error());
@@ -143,8 +147,18 @@ void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Envi
   writeTrailer(out, job.layout);
 }
 
+// Refused before the output is opened, so nothing is created or emptied.
+void checkEncoding(const Job& job) {
+  const std::string& name = job.settings.encoding;
+  if (!findTextEncoding(name)) {
+    throw JobEnd{1, diagnostic(job.programName,
+                               "unknown encoding " + name + " (use ascii, latin1 or utf-8)")};
+  }
+}
+
 int runJob(Job& job, int argc, const char* const* argv, const Environment& env) {
   FileWords files = settleOptions(job, argc, argv, env);
+  checkEncoding(job);
   std::unique_ptr<OutputSink> out = openOutput(job);
   try {
     writeDocument(job, files, *out, env);

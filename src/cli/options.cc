@@ -35,7 +35,7 @@ bool applyFlag(Settings& s, char letter) {
 }
 
 bool takesValue(char letter) {
-  return std::string_view("bFfiPpST#Lt").find(letter) != std::string_view::npos;
+  return std::string_view("bFfiPpST#LtX").find(letter) != std::string_view::npos;
 }
 
 std::optional<std::string>* textField(Settings& s, char letter) {
@@ -61,6 +61,8 @@ void applyValue(Job& job, char letter, const char* value) {
     s.printer = value;
   } else if (letter == 'T') {
     s.paperType = value;
+  } else if (letter == 'X') {
+    s.encoding = value;
   } else if (letter == '#') {
     s.copies = readOptionNumber(value);
     if (s.copies < 1) {
@@ -114,7 +116,7 @@ void scanWord(Job& job, int& count, const char* const*& position) {
 void usage(Job& job) {
   job.out << "usage: " << job.programName
           << " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines -p "
-             "filename -P printer -S classification -T papertype -t tabstop -# copies file...\n";
+             "filename -P printer -S classification -T papertype -t tabstop -# copies -X encoding file...\n";
   throw JobEnd{0, ""};
 }
 

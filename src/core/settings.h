@@ -27,6 +27,7 @@ struct Settings {
   bool passThrough = false;
   std::optional<std::string> fileTitle;
   std::string paperType = "A4";
+  std::string encoding = "ascii";  // of the input text: ascii, latin1 or utf-8
 };
 
 }  // namespace quillpage

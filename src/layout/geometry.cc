@@ -15,6 +15,7 @@ void copyOptions(const Settings& s, const PaperType& paper, LayoutState& l) {
   l.classification = s.classification;
   l.columnGap = 100 * paper.gutter;
   l.tabStop = s.tabStop;
+  l.encoding = findTextEncoding(s.encoding).value_or(TextEncoding::ascii);
 }
 
 PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l,

@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "layout/paper.h"
+#include "layout/text_decoder.h"
 
 namespace quillpage {
 
@@ -22,6 +23,7 @@ struct LayoutState {
   int32_t linesPerColumn = 0;  // 0 or less: no limit
   std::optional<std::string> classification;
   int16_t tabStop = 8;
+  TextEncoding encoding = TextEncoding::ascii;
 
   // Geometry.
   int32_t pageWidth = 0;

@@ -16,9 +16,13 @@ void writeFilledShape(OutputSink& out, std::string_view name, int32_t width, int
             " 0 rlineto fill } def\n");
 }
 
+// A UTF-8 text may be several runs: CentreA and Sh measure and show it
+// with the face's fonts of every plane.
+bool textInRuns(const LayoutState& l) { return l.encoding == TextEncoding::utf8; }
+
 void writeBanner(OutputSink& out, const LayoutState& l, int32_t baseline) {
-  out.print("  Classf setfont ", l.pageWidth / 2, " ", baseline,
-            " moveto ClassString Centre 0 setgray show\n");
+  out.print("  Classf setfont ", l.pageWidth / 2, " ", baseline, " moveto ClassString ",
+            textInRuns(l) ? "ClassfA CentreA 0 setgray Sh\n" : "Centre 0 setgray show\n");
 }
 
 }  // namespace
@@ -43,7 +47,7 @@ void writeGaudyProcedures(OutputSink& out, const LayoutState& l, const PaperType
 void writeClassificationDefinitions(OutputSink& out, const LayoutState& l, const PrologFonts& f) {
   out.print("/Classf  /", f.classificationName, " findfont ", f.classificationSize, " scalefont def\n");
   out.write("/ClassString ");
-  writePSString(out, *l.classification);
+  out.write(documentText(l, *l.classification));
   out.write(" def\n");
 }
 
@@ -62,11 +66,12 @@ void writeGaudyHeader(OutputSink& out, const LayoutState& l, const PaperType& pa
   int32_t dateY = l.headerY - 60 * paper.boxHeight;
   out.write("  G\n");
   out.print("  Gtitlef setfont ", middle, " ", bandY(l, paper) + 35 * paper.barHeight,
-            " moveto Centre 0 setgray show\n");
+            textInRuns(l) ? " moveto GtitlefA CentreA 0 setgray Sh\n"
+                          : " moveto Centre 0 setgray show\n");
   if (headerText) {
     out.print(middle, " ", l.headerY - 35 * paper.barHeight, " moveto ");
-    writePSString(out, *headerText);
-    out.write(" Centre show\n");
+    out.write(documentText(l, *headerText));
+    out.write(textInRuns(l) ? " GtitlefA CentreA Sh\n" : " Centre show\n");
   }
   out.print("  Gpnf    setfont ", l.pageWidth - l.marginRight - 50 * paper.boxWidth, " ",
             l.headerY - 50 * paper.boxHeight - 7 * f.pageNumberSize / 20,

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace quillpage {
 
@@ -82,7 +83,97 @@ char* putLiteral(char* p, const char* text, int32_t length) {
   return p;
 }
 
+// A literal of the slots of length glyphs (plane << 8 | slot).
+char* putSlotLiteral(char* p, const char16_t* text, int32_t length) {
+  *p++ = '(';
+  for (int32_t i = 0; i < length; ++i) p = putEscaped(p, static_cast<char>(text[i] & 0xff));
+  *p++ = ')';
+  return p;
+}
+
+int planeOf(char16_t glyph) { return glyph >> 8; }
+
+// ASCII stands at its own codes in every plane.
+bool inEveryPlane(char16_t glyph) { return glyph < 0x80; }
+
+// The end of the run that starts at start, chosen without looking ahead:
+// the run takes the plane of its first character outside ASCII and lasts
+// while its plane holds the characters. plane receives the run's plane.
+int32_t runEnd(const char16_t* text, int32_t start, int32_t length, int& plane) {
+  plane = -1;
+  int32_t i = start;
+  for (; i < length; ++i) {
+    if (inEveryPlane(text[i])) continue;
+    int p = planeOf(text[i]);
+    if (plane < 0) {
+      plane = p;
+    } else if (p != plane) {
+      break;
+    }
+  }
+  if (plane < 0) plane = 0;
+  return i;
+}
+
+bool allInPlaneZero(const char16_t* text, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (planeOf(text[i]) != 0) return false;
+  }
+  return true;
+}
+
+// " Y X N BodyFp R" after a run's literal: three numbers of at most 11
+// characters, a plane number of at most 3 and 14 other characters.
+constexpr size_t kRunCommandRoom = 3 * 11 + 3 + 14;
+
+char* putRun(char* p, const LayoutState& layout, const char16_t* text, int32_t length,
+             int32_t column, int plane) {
+  p = putSlotLiteral(p, text, length);
+  p = putPosition(p, layout);
+  *p++ = ' ';
+  p = putText(formatDecimal(p, column), " BodyF");
+  if (plane != 0) p = formatDecimal(p, plane);
+  return putText(p, " R");
+}
+
 }  // namespace
+
+std::string documentText(const LayoutState& layout, std::string_view text) {
+  std::string result;
+  OutputSink out(&result);
+  if (layout.encoding != TextEncoding::utf8) {
+    writePSString(out, text);
+    out.flush();
+    return result;
+  }
+  std::vector<Glyph> glyphs;
+  decodeLine(text, TextEncoding::utf8, false, glyphs);
+  std::u16string slots;
+  bool planeZero = true;
+  for (const Glyph& g : glyphs) {
+    slots.push_back(static_cast<char16_t>(g.plane << 8 | g.slot));
+    planeZero = planeZero && g.plane == 0;
+  }
+  auto length = static_cast<int32_t>(slots.size());
+  if (planeZero) {
+    out.commit(putSlotLiteral(out.reserve(literalRoom(length)), slots.data(), length));
+  } else {
+    out.put('[');
+    for (int32_t start = 0; start < length;) {
+      int plane = 0;
+      int32_t end = runEnd(slots.data(), start, length, plane);
+      if (start > 0) out.put(' ');
+      out.number(plane);
+      out.put(' ');
+      out.commit(putSlotLiteral(out.reserve(literalRoom(end - start)), slots.data() + start,
+                                end - start));
+      start = end;
+    }
+    out.put(']');
+  }
+  out.flush();
+  return result;
+}
 
 void writePSString(OutputSink& out, const char* text, int32_t length) {
   out.commit(putLiteral(out.reserve(literalRoom(length)), text, length));
@@ -91,7 +182,7 @@ void writePSString(OutputSink& out, const char* text, int32_t length) {
 void beginFile(LayoutState& layout, std::string_view title) {
   layout.filePage = 1;
   layout.pageOpen = false;
-  layout.fileTitle = title;
+  layout.fileTitle = documentText(layout, title);
 }
 
 void beginPage(OutputSink& out, LayoutState& layout) {
@@ -102,7 +193,7 @@ void beginPage(OutputSink& out, LayoutState& layout) {
   out.write("\n(");
   out.number(layout.filePage);
   out.write(") ");
-  writePSString(out, layout.fileTitle);
+  out.write(layout.fileTitle);
   out.write(" StartPage\n");
   layout.x = layout.marginLeft;
   layout.y = layout.topY;
@@ -133,6 +224,10 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
     }
     out.commit(p);
   }
+  advanceLine(out, layout);
+}
+
+void advanceLine(OutputSink& out, LayoutState& layout) {
   ++layout.columnLine;
   layout.y -= (layout.bodySize * 11) / 10;  // a pitch of 1.1 body sizes: a tenth for leading
   if (layout.y < layout.bottomY) {
@@ -140,6 +235,36 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
   } else if (layout.linesPerColumn > 0 && layout.columnLine > layout.linesPerColumn) {
     nextColumn(out, layout);
   }
+}
+
+void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_t length,
+              bool firstPiece) {
+  if (allInPlaneZero(text, length)) {  // a piece of plane 0 is written as any other
+    std::string bytes(text, text + length);
+    emitLine(out, layout, bytes.data(), length, firstPiece);
+    return;
+  }
+  if (!layout.pageOpen) beginPage(out, layout);
+  int32_t blanks = 0;
+  while (blanks < length && text[blanks] == u' ') ++blanks;
+  if (blanks < length) {
+    if (!firstPiece) {
+      char* p = out.reserve(kLineCommandRoom);
+      p = formatDecimal(p, layout.y);
+      *p++ = ' ';
+      out.commit(putText(formatDecimal(p, layout.x), " K "));
+    }
+    for (int32_t start = blanks; start < length;) {
+      int plane = 0;
+      int32_t end = runEnd(text, start, length, plane);
+      char* p = out.reserve(literalRoom(end - start) + kRunCommandRoom);
+      if (start > blanks) *p++ = ' ';
+      out.commit(putRun(p, layout, text + start, end - start, start, plane));
+      start = end;
+    }
+    out.put('\n');
+  }
+  advanceLine(out, layout);
 }
 
 void nextColumn(OutputSink& out, LayoutState& layout) {

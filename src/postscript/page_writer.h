@@ -17,11 +17,22 @@ inline void writePSString(OutputSink& out, std::string_view text) {
   writePSString(out, text.data(), static_cast<int32_t>(text.size()));
 }
 
+// The text of a title or banner as the prolog's procedures take it: one
+// string literal when every character is in plane 0, else (UTF-8 only) an
+// array of plane numbers and literals.
+std::string documentText(const LayoutState& layout, std::string_view text);
+
 void beginFile(LayoutState& layout, std::string_view title);
 void beginPage(OutputSink& out, LayoutState& layout);
 // firstPiece is false for the continuation of a wrapped line.
 void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t length,
               bool firstPiece);
+// A piece whose characters are (plane << 8 | slot): shown as runs, each in
+// its plane's font; ASCII stays in the plane of the run it falls in.
+void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_t length,
+              bool firstPiece);
+// Moves down one line after a piece, to the next column when this one is full.
+void advanceLine(OutputSink& out, LayoutState& layout);
 void nextColumn(OutputSink& out, LayoutState& layout);
 void endPage(OutputSink& out, LayoutState& layout);
 void endFile(OutputSink& out, LayoutState& layout);

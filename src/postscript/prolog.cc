@@ -1,6 +1,10 @@
 #include "postscript/prolog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "postscript/decorations.h"
+#include "postscript/font_planes.h"
 #include "postscript/page_writer.h"
 
 namespace quillpage {
@@ -42,15 +46,94 @@ void writeDocumentSettings(OutputSink& out, const Settings& settings, const Layo
   if (settings.rotated) out.print("90 rotate ", 0, " ", -layout.pageHeight, " translate\n");
 }
 
-void writeFontDefinitions(OutputSink& out, const LayoutState& layout, const PrologFonts& f) {
-  out.print("/BodyF /", f.bodyName, " findfont ", layout.bodySize, " scalefont def\n");
+// The faces of a document that is not plain ASCII, each re-encoded once a
+// plane under a key of its own. The page number and the date are ASCII, so
+// their faces need plane 0 alone unless another use needs more.
+struct FacePlan {
+  int planes = 0;  // of the document; 0: fonts keep their own encoding
+  std::vector<std::string> names;
+  std::vector<int> facePlanes;
+
+  int face(std::string_view name) const {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  void add(const std::string& name, int wanted) {
+    int i = face(name);
+    if (i < 0) {
+      names.push_back(name);
+      facePlanes.push_back(wanted);
+    } else {
+      facePlanes[static_cast<size_t>(i)] = std::max(facePlanes[static_cast<size_t>(i)], wanted);
+    }
+  }
+  // The name findfont is given for plane 0 of the face.
+  std::string key(const std::string& name) const {
+    return planes == 0 ? name : planeFontKey(face(name), 0);
+  }
+  // The fonts of planes 1 and up with the array of all, for a face whose
+  // texts may be several runs.
+  void writeUpperPlanes(OutputSink& out, std::string_view fontName, const std::string& name,
+                        int32_t size) const {
+    if (planes > 1) writePlaneFonts(out, fontName, face(name), size, planes);
+  }
+};
+
+FacePlan planFaces(const LayoutState& layout, const PrologFonts& f) {
+  FacePlan plan;
+  plan.planes = documentPlanes(layout.encoding);
+  if (plan.planes == 0) return plan;
+  plan.add(f.bodyName, plan.planes);
+  plan.add(f.titleName, plan.planes);
+  if (layout.gaudyOn) {
+    plan.add(f.pageNumberName, 1);
+    plan.add(f.dateName, 1);
+    plan.add(f.gaudyTitleName, plan.planes);
+  }
+  if (layout.classification) plan.add(f.classificationName, plan.planes);
+  return plan;
+}
+
+void writeReencodedFaces(OutputSink& out, const FacePlan& plan) {
+  if (plan.planes == 0) return;
+  writePlaneVectors(out, plan.planes);
+  for (size_t i = 0; i < plan.names.size(); ++i) {
+    writeReencodedFace(out, static_cast<int>(i), plan.names[i], plan.facePlanes[i]);
+  }
+}
+
+// The fonts as the definitions name them: the re-encoded plane 0 keys.
+PrologFonts shownFonts(const PrologFonts& f, const FacePlan& plan, const LayoutState& layout) {
+  PrologFonts shown = f;
+  shown.bodyName = plan.key(f.bodyName);
+  shown.titleName = plan.key(f.titleName);
+  if (layout.gaudyOn) {
+    shown.pageNumberName = plan.key(f.pageNumberName);
+    shown.dateName = plan.key(f.dateName);
+    shown.gaudyTitleName = plan.key(f.gaudyTitleName);
+  }
+  if (layout.classification) shown.classificationName = plan.key(f.classificationName);
+  return shown;
+}
+
+void writeFontDefinitions(OutputSink& out, const LayoutState& layout, const PrologFonts& f,
+                          const FacePlan& plan) {
+  PrologFonts shown = shownFonts(f, plan, layout);
+  out.print("/BodyF /", shown.bodyName, " findfont ", layout.bodySize, " scalefont def\n");
+  plan.writeUpperPlanes(out, "BodyF", f.bodyName, layout.bodySize);
   out.write("/CW BodyF setfont ( ) stringwidth pop def\n");
-  out.print("/Titlef  /", f.titleName, " findfont ", layout.titleSize, " scalefont def\n");
-  if (layout.gaudyOn) writeGaudyFonts(out, f);
+  out.print("/Titlef  /", shown.titleName, " findfont ", layout.titleSize, " scalefont def\n");
+  plan.writeUpperPlanes(out, "Titlef", f.titleName, layout.titleSize);
+  if (layout.gaudyOn) {
+    writeGaudyFonts(out, shown);
+    plan.writeUpperPlanes(out, "Gtitlef", f.gaudyTitleName, f.gaudyTitleSize);
+  }
 }
 
 void writeProcedures(OutputSink& out, const LayoutState& layout, const PaperType& paper,
-                     const PrologFonts& f) {
+                     const PrologFonts& f, const FacePlan& plan) {
   out.write(
       "/K         { -2 CW mul add exch moveto (+) show } def\n"
       "/L         { CW mul add exch moveto show } def\n"
@@ -58,19 +141,24 @@ void writeProcedures(OutputSink& out, const LayoutState& layout, const PaperType
       "/M         { CW mul 0 rmoveto } def\n"
       "/Centre    { dup stringwidth pop 2 div neg 0 rmoveto } def\n");
   if (layout.gaudyOn) writeGaudyProcedures(out, layout, paper);
-  if (layout.classification) writeClassificationDefinitions(out, layout, f);
+  if (layout.classification) {
+    writeClassificationDefinitions(out, layout, shownFonts(f, plan, layout));
+    plan.writeUpperPlanes(out, "Classf", f.classificationName, f.classificationSize);
+  }
+  if (plan.planes > 1) writeRunProcedures(out);
 }
 
 // The title, the creation date and the page label, or the header text alone.
 void writePlainHeader(OutputSink& out, const Settings& settings, const LayoutState& layout,
                       const PrologContext& context) {
   out.print("  0 setgray Titlef setfont ", layout.marginLeft, " ", layout.headerY, " moveto ");
+  bool runs = layout.encoding == TextEncoding::utf8;
   if (settings.headerText) {
     out.write("pop pop ");
-    writePSString(out, *settings.headerText);
-    out.write(" show\n");
+    out.write(documentText(layout, *settings.headerText));
+    out.write(runs ? " TitlefA Sh\n" : " show\n");
   } else {
-    out.write("show 8 M ");
+    out.write(runs ? "TitlefA Sh 8 M " : "show 8 M ");
     writePSString(out, context.dates.creationDate);
     out.write(" show 8 M show\n");
   }
@@ -116,8 +204,10 @@ void writeProlog(OutputSink& out, std::string_view title, const Settings& settin
   writeDocumentFonts(out, fonts);
   out.write("\n%%Pages: (atend)\n%%EndComments\n");
   writeDocumentSettings(out, settings, layout);
-  writeFontDefinitions(out, layout, f);
-  writeProcedures(out, layout, paper, f);
+  FacePlan plan = planFaces(layout, f);
+  writeReencodedFaces(out, plan);
+  writeFontDefinitions(out, layout, f, plan);
+  writeProcedures(out, layout, paper, f, plan);
   writeStartPage(out, settings, layout, paper, f, context);
   writeEndPage(out, layout, paper);
   out.write("%%EndProlog\n");

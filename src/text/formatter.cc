@@ -26,7 +26,10 @@ bool isFormFeedLine(const char* text, size_t length) {
 // Emits the pieces of a wrapped line that more text cannot change: full
 // pieces while more than one piece's width is left. Returns whether the
 // next piece is still the line's first.
-bool emitCompletePieces(OutputSink& out, LayoutState& layout, std::string_view& text,
+// Each works on bytes and, for UTF-8 text beyond plane 0, on characters
+// written as (plane << 8 | slot).
+template <typename Char>
+bool emitCompletePieces(OutputSink& out, LayoutState& layout, std::basic_string_view<Char>& text,
                         bool firstPiece) {
   size_t width = layout.lineChars;
   while (text.size() > width) {
@@ -39,7 +42,9 @@ bool emitCompletePieces(OutputSink& out, LayoutState& layout, std::string_view& 
 
 // The last piece: the rest of a wrapped line (1 to width characters, or
 // empty for an empty line), or a cut line's first width characters.
-void emitLastPiece(OutputSink& out, LayoutState& layout, std::string_view text, bool firstPiece) {
+template <typename Char>
+void emitLastPiece(OutputSink& out, LayoutState& layout, std::basic_string_view<Char> text,
+                   bool firstPiece) {
   size_t length = layout.wrapLines ? text.size() : std::min<size_t>(text.size(), layout.lineChars);
   emitLine(out, layout, text.data(), static_cast<int32_t>(length), firstPiece);
 }
@@ -48,33 +53,37 @@ void emitLastPiece(OutputSink& out, LayoutState& layout, std::string_view text, 
 // text cannot change is emitted as soon as it is complete, so a line of many
 // wide tabs never has to exist whole; cutting, the expansion stops at the
 // column's width.
+template <typename Char>
 class PieceCutter {
  public:
-  PieceCutter(OutputSink& out, LayoutState& layout, std::string& pending)
+  using Text = std::basic_string<Char>;
+  using View = std::basic_string_view<Char>;
+
+  PieceCutter(OutputSink& out, LayoutState& layout, Text& pending)
       : out_(out), layout_(layout), pending_(pending) {
     pending_.clear();
   }
 
   bool full() const { return !layout_.wrapLines && pending_.size() >= layout_.lineChars; }
 
-  void append(std::string_view run) {
+  void append(View run) {
     pending_.append(run);
     flushCompletePieces();
   }
 
   void appendBlanks(size_t count) {
-    pending_.append(count, ' ');
+    pending_.append(count, Char(' '));
     flushCompletePieces();
   }
 
   void finish() { emitLastPiece(out_, layout_, waiting(), firstPiece_); }
 
  private:
-  std::string_view waiting() const { return std::string_view(pending_).substr(start_); }
+  View waiting() const { return View(pending_).substr(start_); }
 
   void flushCompletePieces() {
     if (!layout_.wrapLines) return;
-    std::string_view rest = waiting();
+    View rest = waiting();
     firstPiece_ = emitCompletePieces(out_, layout_, rest, firstPiece_);
     start_ = pending_.size() - rest.size();
     if (start_ > kReadLimit) {  // drop what was emitted, now and then
@@ -85,25 +94,96 @@ class PieceCutter {
 
   OutputSink& out_;
   LayoutState& layout_;
-  std::string& pending_;  // expanded text; emitted up to start_
+  Text& pending_;  // expanded text; emitted up to start_
   size_t start_ = 0;
   bool firstPiece_ = true;
 };
 
 // Tab stops count from the start of the text, the prefix included.
-void expandTabs(std::string_view text, int16_t tabStop, PieceCutter& cutter) {
+template <typename Char>
+void expandTabs(std::basic_string_view<Char> text, int16_t tabStop, PieceCutter<Char>& cutter) {
   size_t stop = static_cast<size_t>(tabStop);
   size_t position = 0;  // within the current tab stop
   while (!text.empty() && !cutter.full()) {
-    size_t tab = text.find('\t');
-    std::string_view run = text.substr(0, tab);
+    size_t tab = text.find(Char('\t'));
+    std::basic_string_view<Char> run = text.substr(0, tab);
     cutter.append(run);
     position = (position + run.size()) % stop;
-    if (tab == std::string_view::npos) break;
+    if (tab == std::basic_string_view<Char>::npos) break;
     cutter.appendBlanks(stop - position);
     position = 0;
     text.remove_prefix(tab + 1);
   }
+}
+
+template <typename Char>
+void layOutLine(OutputSink& out, LayoutState& layout, std::basic_string_view<Char> text,
+                std::basic_string<Char>& tabScratch) {
+  if (text.find(Char('\t')) != std::basic_string_view<Char>::npos) {
+    PieceCutter<Char> cutter(out, layout, tabScratch);
+    expandTabs(text, layout.tabStop, cutter);
+    cutter.finish();
+    return;
+  }
+  bool firstPiece = true;
+  if (layout.wrapLines) firstPiece = emitCompletePieces(out, layout, text, firstPiece);
+  emitLastPiece(out, layout, text, firstPiece);
+}
+
+// What one input reuses from line to line, so a run allocates it once.
+struct LineScratch {
+  std::string tabs;
+  std::u16string wideTabs;
+  std::vector<Glyph> glyphs;
+  std::string bytes;
+  std::u16string wide;
+};
+
+bool isAscii(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// A UTF-8 line beyond ASCII: decoded to one glyph a column, then laid out as
+// bytes when plane 0 holds every glyph, else as (plane << 8 | slot).
+size_t formatDecodedLine(OutputSink& out, LayoutState& layout, std::string_view prefix,
+                         std::string_view text, bool startOfInput, LineScratch& scratch) {
+  scratch.glyphs.clear();
+  size_t missing = decodeLine(text, TextEncoding::utf8, startOfInput, scratch.glyphs);
+  bool planeZero = true;
+  for (const Glyph& g : scratch.glyphs) planeZero = planeZero && g.plane == 0;
+  if (planeZero) {
+    scratch.bytes.assign(prefix);
+    for (const Glyph& g : scratch.glyphs) scratch.bytes.push_back(static_cast<char>(g.slot));
+    layOutLine(out, layout, std::string_view(scratch.bytes), scratch.tabs);
+  } else {
+    scratch.wide.assign(prefix.begin(), prefix.end());
+    for (const Glyph& g : scratch.glyphs) {
+      scratch.wide.push_back(static_cast<char16_t>(g.plane << 8 | g.slot));
+    }
+    layOutLine(out, layout, std::u16string_view(scratch.wide), scratch.wideTabs);
+  }
+  return missing;
+}
+
+// One line after its number prefix; returns the characters without a glyph.
+size_t formatText(OutputSink& out, LayoutState& layout, std::string_view prefix,
+                  std::string_view text, bool startOfInput, LineScratch& scratch) {
+  if (layout.encoding == TextEncoding::utf8 && !isAscii(text)) {
+    return formatDecodedLine(out, layout, prefix, text, startOfInput, scratch);
+  }
+  // The prefix stands in the buffer right before the text.
+  std::string_view line(prefix.data(), prefix.size() + text.size());
+  layOutLine(out, layout, line, scratch.tabs);
+  return 0;
 }
 
 }  // namespace
@@ -121,27 +201,26 @@ char* writeLinePrefix(char* end, uint32_t number) {
 
 void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
                 std::string& tabScratch) {
-  if (text.find('\t') != std::string_view::npos) {
-    PieceCutter cutter(out, layout, tabScratch);
-    expandTabs(text, layout.tabStop, cutter);
-    cutter.finish();
-    return;
-  }
-  bool firstPiece = true;
-  if (layout.wrapLines) firstPiece = emitCompletePieces(out, layout, text, firstPiece);
-  emitLastPiece(out, layout, text, firstPiece);
+  layOutLine(out, layout, text, tabScratch);
 }
 
-void formatFile(InputSource& in, OutputSink& out, LayoutState& layout, std::string_view title,
-                bool lineNumbers) {
+void formatLine(OutputSink& out, LayoutState& layout, std::u16string_view text,
+                std::u16string& tabScratch) {
+  layOutLine(out, layout, text, tabScratch);
+}
+
+uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
+                    std::string_view title, bool lineNumbers) {
   std::vector<char> buffer(kPrefixRoom + kReadLimit + 1);
   char* textStart = buffer.data() + kPrefixRoom;
   size_t limit = lineNumbers ? kNumberedReadLimit : kReadLimit;
-  std::string tabScratch;
+  LineScratch scratch;
+  uint64_t missingGlyphs = 0;
+  bool startOfInput = true;
   bool textSeen = false;
   uint32_t lineNumber = 1;
   beginFile(layout, title);
-  while (size_t count = in.readLine(textStart, limit)) {
+  for (size_t count; (count = in.readLine(textStart, limit)) != 0; startOfInput = false) {
     // A NUL ends the line's text; the rest of the line is read but not shown.
     const void* nul = std::memchr(textStart, '\0', count);
     size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - textStart) : count;
@@ -151,12 +230,13 @@ void formatFile(InputSource& in, OutputSink& out, LayoutState& layout, std::stri
       continue;
     }
     const char* start = lineNumbers ? writeLinePrefix(textStart, lineNumber) : textStart;
-    formatLine(out, layout, std::string_view(start, static_cast<size_t>(textStart + length - start)),
-               tabScratch);
+    missingGlyphs += formatText(out, layout, std::string_view(start, static_cast<size_t>(textStart - start)),
+                                std::string_view(textStart, length), startOfInput, scratch);
     textSeen = true;
     ++lineNumber;
   }
   endFile(out, layout);
+  return missingGlyphs;
 }
 
 }  // namespace quillpage

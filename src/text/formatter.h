@@ -19,12 +19,16 @@ char* writeLinePrefix(char* end, uint32_t number);
 
 // Formats the whole input under title, starting on a new page and ending
 // its last page. A read error ends the input; in.error() tells of it.
-void formatFile(InputSource& in, OutputSink& out, LayoutState& layout, std::string_view title,
-                bool lineNumbers);
+// Returns the characters that had no glyph and print as ?.
+uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
+                    std::string_view title, bool lineNumbers);
 
 // Lays out one line (with its number prefix, when lines are numbered).
 // tabScratch holds the expanded text, so a run allocates it once.
 void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
                 std::string& tabScratch);
+// The same for characters written as (plane << 8 | slot).
+void formatLine(OutputSink& out, LayoutState& layout, std::u16string_view text,
+                std::u16string& tabScratch);
 
 }  // namespace quillpage

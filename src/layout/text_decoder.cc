@@ -1,4 +1,4 @@
-#include "text/text_decoder.h"
+#include "layout/text_decoder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "text/text_decoder.h"
+#include "layout/text_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ std::string shownNames(const std::vector<Glyph>& glyphs) {
   std::string names;
   for (Glyph g : glyphs) {
     const char* name = planeGlyphName(g.plane, g.slot);
-    names += (names.empty() ? "" : " ") + std::string(name ? name : ".notdef");
+    if (!names.empty()) names += ' ';
+    names += name ? name : ".notdef";
   }
   return names;
 }
