@@ -9,7 +9,7 @@
 
 #include "cli/job.h"
 #include "core/environment.h"
-#include "postscript/output_sink.h"
+#include "core/output_sink.h"
 #include "text/input_source.h"
 
 namespace quillpage {

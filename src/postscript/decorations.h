@@ -9,7 +9,7 @@
 #include "layout/geometry.h"
 #include "layout/paper.h"
 #include "postscript/clock.h"
-#include "postscript/output_sink.h"
+#include "core/output_sink.h"
 
 namespace quillpage {
 

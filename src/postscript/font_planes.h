@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "layout/text_decoder.h"
-#include "postscript/output_sink.h"
+#include "core/output_sink.h"
 
 namespace quillpage {
 

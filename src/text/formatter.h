@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "layout/geometry.h"
-#include "postscript/output_sink.h"
+#include "core/output_sink.h"
 #include "text/input_source.h"
 
 namespace quillpage {

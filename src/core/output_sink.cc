@@ -1,4 +1,4 @@
-#include "postscript/output_sink.h"
+#include "core/output_sink.h"
 
 #include <unistd.h>
 
