@@ -16,6 +16,7 @@ void copyOptions(const Settings& s, const PaperType& paper, LayoutState& l) {
   l.columnGap = 100 * paper.gutter;
   l.tabStop = s.tabStop;
   l.encoding = findTextEncoding(s.encoding).value_or(TextEncoding::ascii);
+  l.kernels = &bestKernels();
 }
 
 PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l,

@@ -4,11 +4,14 @@
 // only the cursor and the page counters.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 #include <optional>
 #include <string>
 
 #include "core/settings.h"
+#include "core/byte_kernels.h"
 #include "layout/paper.h"
 #include "layout/text_decoder.h"
 
@@ -53,6 +56,13 @@ struct LayoutState {
   int32_t columnLine = 1;
   bool pageOpen = false;
   std::string fileTitle;
+  // How lines are written: the byte kernels of the fast path, which a test
+  // may choose, or none to send every line the general way.
+  const ByteKernels* kernels = nullptr;
+  // " Y X" of each line slot of a page, made by the page writer when first
+  // used: positions repeat page after page. [0] holds the length.
+  std::vector<std::array<char, 24>> slotPositions;
+  int32_t slotsPerColumn = 0;
 };
 
 // The fonts the prolog defines: PostScript names, sizes in hundredths.

@@ -1,5 +1,6 @@
 #include "postscript/page_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,49 @@ char* putPosition(char* p, const LayoutState& layout) {
   *p++ = ' ';
   return formatDecimal(p, layout.x);
 }
+
+// " Y X" of the cursor. Positions repeat page after page, so each line slot
+// of a page is formatted once and then copied.
+void makeSlots(LayoutState& layout) {
+  int32_t pitch = (layout.bodySize * 11) / 10;
+  int32_t slots = 1;
+  if (pitch > 0 && layout.topY > layout.bottomY) {
+    slots = std::min<int32_t>((layout.topY - layout.bottomY) / pitch + 1, 4096);
+  }
+  if (layout.linesPerColumn > 0) slots = std::min(slots, layout.linesPerColumn);
+  layout.slotsPerColumn = slots;
+  layout.slotPositions.assign(static_cast<size_t>(slots * layout.columns), {});
+}
+
+char* putSlotPosition(char* p, LayoutState& layout) {
+  if (layout.slotsPerColumn == 0) makeSlots(layout);
+  int64_t index = int64_t{layout.column} * layout.slotsPerColumn + layout.columnLine - 1;
+  if (layout.columnLine > layout.slotsPerColumn || index < 0 ||
+      index >= static_cast<int64_t>(layout.slotPositions.size())) {
+    return putPosition(p, layout);
+  }
+  std::array<char, 24>& slot = layout.slotPositions[static_cast<size_t>(index)];
+  if (slot[0] == 0) slot[0] = static_cast<char>(putPosition(slot.data() + 1, layout) - slot.data() - 1);
+  std::memcpy(p, slot.data() + 1, 23);
+  return p + slot[0];
+}
+
+// "Y X K ": the cursor's position without its leading blank.
+char* putContinuationMark(char* p, LayoutState& layout) {
+  char* end = putSlotPosition(p, layout);
+  std::memmove(p, p + 1, static_cast<size_t>(end - p - 1));
+  return putText(end - 1, " K ");
+}
+
+// " N L\n" for a line with leading blanks, else " T\n".
+char* putLineEnd(char* p, size_t blanks) {
+  if (blanks == 0) return putText(p, " T\n");
+  *p++ = ' ';
+  return putText(formatDecimal(p, static_cast<int64_t>(blanks)), " L\n");
+}
+
+// Room for what the byte kernels may store beyond the escaped bytes.
+constexpr size_t kKernelSlack = 32;
 
 // Room for a string literal of length characters, all of them escaped.
 size_t literalRoom(int32_t length) { return 2 * static_cast<size_t>(length) + 2; }
@@ -209,13 +253,9 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
   while (blanks < length && text[blanks] == ' ') ++blanks;
   if (blanks < length) {
     char* p = out.reserve(literalRoom(length - blanks) + kLineCommandRoom);
-    if (!firstPiece) {  // the continuation mark: "Y X K "
-      p = formatDecimal(p, layout.y);
-      *p++ = ' ';
-      p = putText(formatDecimal(p, layout.x), " K ");
-    }
+    if (!firstPiece) p = putContinuationMark(p, layout);
     p = putLiteral(p, text + blanks, length - blanks);
-    p = putPosition(p, layout);
+    p = putSlotPosition(p, layout);
     if (blanks > 0) {
       *p++ = ' ';
       p = putText(formatDecimal(p, blanks), " L\n");
@@ -264,6 +304,39 @@ void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_
     }
     out.put('\n');
   }
+  advanceLine(out, layout);
+}
+
+void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
+                    size_t length, bool firstPiece) {
+  if (!layout.pageOpen) beginPage(out, layout);
+  size_t spaces = 0;
+  while (spaces < length && text[spaces] == ' ') ++spaces;
+  if (spaces < length) {
+    size_t visible = length - spaces;
+    char* p = out.reserve(2 * visible + kKernelSlack + kLineCommandRoom);
+    if (!firstPiece) p = putContinuationMark(p, layout);
+    *p++ = '(';
+    p = layout.kernels->escapeCopy(p, text + spaces, visible);
+    *p++ = ')';
+    out.commit(putLineEnd(putSlotPosition(p, layout), blanks + spaces));
+  }
+  advanceLine(out, layout);
+}
+
+void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t number, size_t blanks,
+                       const char* text, size_t length) {
+  if (!layout.pageOpen) beginPage(out, layout);
+  char* p = out.reserve(2 * length + blanks + kKernelSlack + kLineCommandRoom + 12);
+  *p++ = '(';
+  char* digits = p;
+  p = formatDecimal(p, number);
+  size_t leading = 7 - static_cast<size_t>(p - digits);  // the blanks of "%7lu:"
+  *p++ = ':';
+  std::memset(p, ' ', blanks);
+  p = layout.kernels->escapeCopy(p + blanks, text, length);
+  *p++ = ')';
+  out.commit(putLineEnd(putSlotPosition(p, layout), leading));
   advanceLine(out, layout);
 }
 

@@ -1,5 +1,6 @@
 #include "text/formatter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -186,6 +187,37 @@ size_t formatText(OutputSink& out, LayoutState& layout, std::string_view prefix,
   return 0;
 }
 
+// The common line, laid out where it stands in the read buffer: its tabs
+// lead and its text needs neither decoding nor octal escapes. Tabs become
+// a count of blanks, and the pieces of a wrapped line are cut from that
+// count and the text without making the expanded line. Returns false,
+// having written nothing, for a line the general way must take.
+bool formatPlainLine(OutputSink& out, LayoutState& layout, const PlainLine& line,
+                     bool numbered, uint32_t number) {
+  uint64_t width = layout.lineChars;
+  uint64_t stop = static_cast<uint64_t>(layout.tabStop);
+  if (width == 0) return false;
+  if (numbered) {
+    if (number > 9999999) return false;  // a wider prefix
+    uint64_t blanks =
+        line.tabs == 0 ? 0 : stop - kLinePrefixLength % stop + (line.tabs - 1) * stop;
+    if (kLinePrefixLength + blanks + line.length > width) return false;
+    emitNumberedPiece(out, layout, number, blanks, line.text, line.length);
+    return true;
+  }
+  uint64_t blanks = line.tabs * stop;
+  uint64_t total = blanks + line.length;
+  if (!layout.wrapLines) total = std::min(total, width);
+  for (uint64_t start = 0;; start += width) {
+    uint64_t end = std::min(start + width, total);
+    uint64_t pieceBlanks = start < blanks ? std::min(end, blanks) - start : 0;
+    uint64_t from = start > blanks ? start - blanks : 0;
+    uint64_t to = end > blanks ? end - blanks : 0;
+    emitPlainPiece(out, layout, pieceBlanks, line.text + from, to - from, start == 0);
+    if (end >= total) return true;
+  }
+}
+
 }  // namespace
 
 char* writeLinePrefix(char* end, uint32_t number) {
@@ -220,7 +252,18 @@ uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
   bool textSeen = false;
   uint32_t lineNumber = 1;
   beginFile(layout, title);
-  for (size_t count; (count = in.readLine(textStart, limit)) != 0; startOfInput = false) {
+  bool highSpecial = layout.encoding == TextEncoding::utf8;
+  for (;; startOfInput = false) {
+    PlainLine plain;
+    if (layout.kernels != nullptr && in.viewLine(limit, *layout.kernels, highSpecial, plain) &&
+        formatPlainLine(out, layout, plain, lineNumbers, lineNumber)) {
+      in.skipLine(plain);
+      textSeen = true;
+      ++lineNumber;
+      continue;
+    }
+    size_t count = in.readLine(textStart, limit);
+    if (count == 0) break;
     // A NUL ends the line's text; the rest of the line is read but not shown.
     const void* nul = std::memchr(textStart, '\0', count);
     size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - textStart) : count;

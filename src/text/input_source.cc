@@ -21,10 +21,15 @@ const char* findByte(const char* p, const char* end, char c) {
 
 }  // namespace
 
-InputSource::InputSource(int fd, bool ownsFd) : buffer_(kBlockSize), fd_(fd), ownsFd_(ownsFd) {}
+// The byte kernels may read past the end of what they look at: the buffer
+// has room behind its block that no read fills.
+InputSource::InputSource(int fd, bool ownsFd)
+    : buffer_(kBlockSize + kKernelOverRead), capacity_(kBlockSize), fd_(fd), ownsFd_(ownsFd) {}
 
 InputSource::InputSource(std::string data)
-    : buffer_(data.begin(), data.end()), end_(buffer_.size()), exhausted_(true) {}
+    : buffer_(data.begin(), data.end()), end_(buffer_.size()), capacity_(end_), exhausted_(true) {
+  buffer_.resize(end_ + kKernelOverRead);
+}
 
 InputSource::~InputSource() {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
@@ -35,7 +40,7 @@ bool InputSource::fill() {
   if (exhausted_) return false;
   begin_ = end_ = 0;
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    ssize_t n = ::read(fd_, buffer_.data(), capacity_);
     if (n < 0 && errno == EINTR) continue;
     if (n > 0) {
       end_ = static_cast<size_t>(n);
@@ -88,6 +93,21 @@ size_t InputSource::readLine(char* line, size_t limit) {
   return cutShortByError ? 0 : n;
 }
 
+bool InputSource::viewLine(size_t limit, const ByteKernels& kernels, bool highSpecial,
+                           PlainLine& line) {
+  if (textEnded_ || !fill()) return false;
+  const char* start = buffer_.data() + begin_;
+  size_t available = std::min(end_ - begin_, limit);
+  size_t tabs = 0;
+  while (tabs < available && start[tabs] == '\t') ++tabs;
+  LineScan scan = kernels.scanLine(start + tabs, available - tabs, highSpecial);
+  if (scan.lineEnd == available - tabs || scan.special != scan.lineEnd) return false;
+  line.tabs = tabs;
+  line.text = start + tabs;
+  line.length = scan.lineEnd;
+  return true;
+}
+
 size_t InputSource::readRaw(char* data, size_t limit) {
   if (!fill()) return 0;
   size_t n = std::min(end_ - begin_, limit);
@@ -105,7 +125,7 @@ size_t InputSource::peek(char* data, size_t count) {
       begin_ = 0;
     }
     nextCrOrTextEnd_ = SIZE_MAX;
-    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    ssize_t n = ::read(fd_, buffer_.data() + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n < 0) error_ = errno;

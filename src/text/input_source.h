@@ -8,7 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_kernels.h"
+
 namespace quillpage {
+
+// A line as it stands in the read buffer: its leading tabs counted, then
+// text without a special byte, then a line feed.
+struct PlainLine {
+  size_t tabs = 0;
+  const char* text = nullptr;
+  size_t length = 0;
+};
 
 class InputSource {
  public:
@@ -28,6 +38,16 @@ class InputSource {
   // Copies up to count of the next bytes without consuming them.
   size_t peek(char* data, size_t count);
 
+  // The next line without copying it, when it stands whole in the buffer,
+  // ends in a line feed within limit characters, and holds after its
+  // leading tabs no byte the scan calls special (no CR, byte 26, NUL or
+  // form feed among them). False otherwise: readLine then reads it. The
+  // view lasts until the next call; skipLine consumes it.
+  bool viewLine(size_t limit, const ByteKernels& kernels, bool highSpecial, PlainLine& line);
+  void skipLine(const PlainLine& line) {
+    begin_ = static_cast<size_t>(line.text + line.length + 1 - buffer_.data());
+  }
+
   // The errno of a failed read, 0 when none failed.
   int error() const { return error_; }
 
@@ -38,6 +58,7 @@ class InputSource {
   std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
+  size_t capacity_ = 0;  // what reads may fill; the over-read room lies behind
   size_t nextCrOrTextEnd_ = SIZE_MAX;  // cached answer of nextCrOrTextEnd, valid in [begin_, end_]
   int fd_ = -1;
   bool ownsFd_ = false;

@@ -1,0 +1,108 @@
+#include "core/byte_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillpage {
+namespace {
+
+// Every kernel this machine runs, the portable one first.
+std::vector<const ByteKernels*> everyKernel() {
+  std::vector<const ByteKernels*> kernels;
+  for (const char* name : {"portable", "sse2", "avx2"}) {
+    if (const ByteKernels* k = kernelsNamed(name)) kernels.push_back(k);
+  }
+  return kernels;
+}
+
+// The plain definitions the kernels must agree with.
+LineScan referenceScan(const std::string& text, bool highSpecial) {
+  size_t special = std::string::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto b = static_cast<unsigned char>(text[i]);
+    bool isSpecial = b < 0x20 || b == 0x7f || (highSpecial && b >= 0x80);
+    if (isSpecial && special == std::string::npos) special = i;
+    if (b == '\n') return {i, std::min(special, i)};
+  }
+  return {text.size(), std::min(special, text.size())};
+}
+
+std::string referenceEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Texts of up to 100 bytes with one byte of interest at every offset, on a
+// background of letters or of bytes to escape, so each byte of interest
+// meets every position of a 64-byte block and the edges of every step.
+std::vector<std::string> probeTexts() {
+  const std::string interesting = std::string("\n\t\r\f\x1a\x7f\x80\xff(\\)") + '\0';
+  std::vector<std::string> texts;
+  for (size_t length : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100}) {
+    for (char background : {'a', '(', ' '}) {
+      std::string plain(length, background);
+      texts.push_back(plain);
+      for (size_t at = 0; at < length; ++at) {
+        for (char c : interesting) {
+          std::string t = plain;
+          t[at] = c;
+          texts.push_back(t);
+          if (at + 3 < length) {  // a second one behind the first
+            t[at + 3] = '\n';
+            texts.push_back(t);
+          }
+        }
+      }
+    }
+  }
+  return texts;
+}
+
+// The text with the over-read room behind it, filled with bytes a kernel
+// must not take for part of the text.
+std::string padded(const std::string& text) {
+  std::string room;
+  for (size_t i = 0; i < kKernelOverRead; ++i) room += "(\n\\\x01"[i % 4];
+  return text + room;
+}
+
+TEST(ByteKernels, ScanFindsTheLineEndAndTheFirstSpecialByte) {
+  for (const ByteKernels* k : everyKernel()) {
+    for (const std::string& text : probeTexts()) {
+      for (bool high : {false, true}) {
+        LineScan expected = referenceScan(text, high);
+        std::string bytes = padded(text);
+        LineScan actual = k->scanLine(bytes.data(), text.size(), high);
+        ASSERT_EQ(actual.lineEnd, expected.lineEnd) << k->name << " " << testing::PrintToString(text);
+        ASSERT_EQ(actual.special, expected.special) << k->name << " " << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
+TEST(ByteKernels, EscapeCopyPutsABackslashBeforeParenthesesAndBackslashes) {
+  for (const ByteKernels* k : everyKernel()) {
+    for (const std::string& text : probeTexts()) {
+      std::string out(2 * text.size() + 32, '#');
+      std::string bytes = padded(text);
+      char* end = k->escapeCopy(out.data(), bytes.data(), text.size());
+      ASSERT_EQ(std::string(out.data(), end), referenceEscape(text))
+          << k->name << " " << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(ByteKernels, TheBestKernelIsOneOfThem) {
+  EXPECT_NE(kernelsNamed(bestKernels().name), nullptr);
+  EXPECT_EQ(kernelsNamed("neon"), nullptr);
+  EXPECT_STREQ(portableKernels().name, "portable");
+}
+
+}  // namespace
+}  // namespace quillpage
