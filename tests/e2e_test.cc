@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -119,6 +120,18 @@ TEST(ExpectedFiles, OnlyOneRegenerates) {
     EXPECT_NE(run.output.find("must be 1"), std::string::npos) << value << run.output;
   }
   EXPECT_EQ(fs::last_write_time(golden), before);
+}
+
+// A mistyped fixture must not leave the program reading the runner's input.
+TEST(Harness, AMissingStdinFixtureFailsTheCase) {
+  try {
+    e2e::runCase({"typo", {"-p", "-"}, {}, "no_such_fixture.txt"});
+    ADD_FAILURE() << "the case ran";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "case typo: e2e harness child: cannot open no_such_fixture.txt: No such file or "
+                 "directory\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(e2e::allCases()),
