@@ -39,6 +39,8 @@ const std::vector<Case>& allCases() {
       {"passthrough_stdin", {"-Z", "-p", "-"}, kGuest, "doc.ps"},
       {"passthrough_ignores_paper", {"-Z", "-T", "letter", "-p", "-", "doc.ps"}, kGuest},
       {"passthrough_percent_not_ps", {"-Z", "-p", "-", "percent.txt"}, kGuest},
+      // The bytes looked at on standard input are formatted, not lost.
+      {"passthrough_stdin_not_ps", {"-Z", "-p", "-"}, kGuest, "percent.txt"},
       {"passthrough_single_char", {"-Z", "-p", "-", "one_char.txt"}, kGuest},
       {"passthrough_empty", {"-Z", "-i", "Empty", "-p", "-", "empty.txt"}, kGuest},
       {"passthrough_two_files", {"-Z", "-p", "-", "notes.txt", "missing.txt"}, kGuest},

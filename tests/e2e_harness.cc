@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -26,11 +28,26 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-fs::path makeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "quillpage-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
+// A fresh folder, removed with everything in it when the case is done,
+// also when it fails.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "quillpage-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 std::set<std::string> copyFixtures(const fs::path& work) {
   std::set<std::string> names;
@@ -52,27 +69,53 @@ void createExtraFiles(const fs::path& work, const Case& c) {
   for (const std::string& name : c.lockedFiles) fs::permissions(work / name, fs::perms::none);
 }
 
-// In the child: never returns.
-[[noreturn]] void execCase(const Case& c, const fs::path& work, const fs::path& capture) {
-  if (chdir(work.c_str()) != 0) _exit(126);
-  int out = open((capture / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int err = open((capture / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(out, 1);
-  dup2(err, 2);
-  if (c.stdoutClosedPipe) {
-    int ends[2];
-    if (pipe(ends) != 0) _exit(126);
-    close(ends[0]);
-    dup2(ends[1], 1);
-    signal(SIGPIPE, SIG_DFL);
-  }
+// The child's own failures end it with this status, which the program
+// never exits with, and a message on its standard error; runCase turns
+// them into a failed test.
+constexpr int kChildSetupFailed = 125;
+
+[[noreturn]] void childFails(const std::string& what) {
+  int error = errno;
+  std::string text = "e2e harness child: " + what + ": " + std::strerror(error) + "\n";
+  ssize_t written = write(2, text.data(), text.size());
+  (void)written;  // nothing is left to report a failure to
+  _exit(kChildSetupFailed);
+}
+
+int openOrFail(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags, 0644);
+  if (fd < 0) childFails("cannot open " + path);
+  return fd;
+}
+
+void dup2OrFail(int fd, int target, const std::string& name) {
+  if (dup2(fd, target) < 0) childFails("cannot put " + name + " on " + std::to_string(target));
+}
+
+void redirectStandardInput(const Case& c) {
   if (c.stdinFixture == kClosedInput) {
     close(0);
-  } else {
-    std::string input = c.stdinFixture == kNoInput ? "/dev/null" : c.stdinFixture;
-    int in = open(input.c_str(), O_RDONLY);
-    dup2(in, 0);
+    return;
   }
+  std::string input = c.stdinFixture == kNoInput ? "/dev/null" : c.stdinFixture;
+  dup2OrFail(openOrFail(input, O_RDONLY), 0, input);
+}
+
+// In the child: never returns.
+[[noreturn]] void execCase(const Case& c, const fs::path& work, const fs::path& capture) {
+  if (chdir(work.c_str()) != 0) childFails("cannot enter " + work.string());
+  int out = openOrFail((capture / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC);
+  int err = openOrFail((capture / "stderr").string(), O_WRONLY | O_CREAT | O_TRUNC);
+  dup2OrFail(out, 1, "the stdout capture");
+  dup2OrFail(err, 2, "the stderr capture");
+  if (c.stdoutClosedPipe) {
+    int ends[2];
+    if (pipe(ends) != 0) childFails("cannot make a pipe");
+    close(ends[0]);
+    dup2OrFail(ends[1], 1, "a pipe");
+    signal(SIGPIPE, SIG_DFL);
+  }
+  redirectStandardInput(c);
   // A case's own value of a variable replaces the fixed one.
   std::map<std::string, std::string> variables = {{"SOURCE_DATE_EPOCH", "723694500"}};
   for (const std::string& entry : c.env) {
@@ -95,15 +138,17 @@ void createExtraFiles(const fs::path& work, const Case& c) {
                                const_cast<char*>(QUILLPAGE_BINARY)};
     wrapped.insert(wrapped.end(), argv.begin() + 1, argv.end());
     execvpe("valgrind", wrapped.data(), envp.data());
-    _exit(127);
+    childFails("cannot run valgrind");
   }
   execve(QUILLPAGE_BINARY, argv.data(), envp.data());
-  _exit(127);
+  childFails("cannot run " QUILLPAGE_BINARY);
 }
 
 int waitFor(pid_t pid) {
   int raw = 0;
-  waitpid(pid, &raw, 0);
+  while (waitpid(pid, &raw, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+  }
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
@@ -122,22 +167,26 @@ void collectFiles(const fs::path& work, const std::set<std::string>& fixtures, O
 }  // namespace
 
 Outcome runCase(const Case& c) {
-  fs::path work = makeTempDir();
-  fs::path capture = makeTempDir();
+  TempDir workDir, captureDir;
+  const fs::path& work = workDir.path();
+  const fs::path& capture = captureDir.path();
   std::set<std::string> fixtures = copyFixtures(work);
   createExtraFiles(work, c);
   pid_t pid = fork();
   if (pid == 0) execCase(c, work, capture);
+  if (pid < 0) throw std::runtime_error("case " + c.name + ": fork: " + std::strerror(errno));
   Outcome o;
   o.status = waitFor(pid);
   o.out = consumers::readBytes(capture / "stdout");
   o.err = consumers::readBytes(capture / "stderr");
+  if (o.status == kChildSetupFailed) {
+    std::string why = o.err.empty() ? "the child failed before it ran the program" : o.err;
+    throw std::runtime_error("case " + c.name + ": " + why);
+  }
   for (const auto& [name, bytes] : c.extraFiles) {
     if (name.empty() || name.back() != '/') fs::remove(work / name);
   }
   collectFiles(work, fixtures, o);
-  fs::remove_all(work);
-  fs::remove_all(capture);
   return o;
 }
 

@@ -35,6 +35,8 @@ struct Outcome {
 // Test names and failure messages show a case by its name.
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// Throws std::runtime_error, with the reason, when the case could not be
+// set up or started: a missing stdin fixture, a failed fork or exec.
 Outcome runCase(const Case& c);
 
 // The outcome as one reviewable text: the expected file holds exactly this.

@@ -1,11 +1,15 @@
 // Every end-to-end case against its expected outcome in golden/NAME.txt.
 // After a deliberate change, QUILLPAGE_REGENERATE=1 rewrites the expected
-// files; review the diff before committing it.
+// files whose outcome changed; review the diff before committing it. Any
+// other value fails, so that a typo neither rewrites nor passes unseen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -16,8 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const kRegenerate = "QUILLPAGE_REGENERATE";
+
 fs::path goldenPath(const e2e::Case& c) {
   return fs::path(QUILLPAGE_TESTS_DIR) / "golden" / (c.name + ".txt");
+}
+
+// Leaves a file that already holds bytes untouched; returns whether it wrote.
+bool writeIfChanged(const fs::path& path, const std::string& bytes) {
+  if (fs::exists(path) && consumers::readBytes(path) == bytes) return false;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return true;
 }
 
 // Every document a case leaves, on standard output or in a file, must also
@@ -39,8 +52,9 @@ TEST_P(EndToEnd, MatchesExpectedOutcome) {
   expectDocumentsRender(outcome);
   std::string actual = e2e::describe(outcome);
   fs::path golden = goldenPath(c);
-  if (std::getenv("QUILLPAGE_REGENERATE") != nullptr) {
-    std::ofstream(golden, std::ios::binary) << actual;
+  if (const char* regenerate = std::getenv(kRegenerate)) {
+    ASSERT_STREQ(regenerate, "1") << kRegenerate << " must be 1 to rewrite the expected files";
+    if (writeIfChanged(golden, actual)) std::cout << "rewrote " << golden.string() << "\n";
     return;
   }
   ASSERT_TRUE(fs::exists(golden)) << "no expected outcome " << golden
@@ -76,6 +90,48 @@ TEST(EndToEndProperties, UnreadableFileIsReportedAndSkipped) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "locked.txt: Permission denied\n");
   EXPECT_NE(o.out.find("(second file)"), std::string::npos);
+}
+
+TEST(ExpectedFiles, RewrittenOnlyWhenTheirBytesChange) {
+  consumers::TempFile file("case.txt", "same");
+  fs::path path = file.path();
+  auto past = fs::last_write_time(path) - std::chrono::hours(1);
+  fs::last_write_time(path, past);
+  EXPECT_FALSE(writeIfChanged(path, "same"));
+  EXPECT_EQ(fs::last_write_time(path), past);
+  EXPECT_TRUE(writeIfChanged(path, "new"));
+  EXPECT_EQ(consumers::readBytes(path), "new");
+  fs::path missing = file.sibling("missing.txt");
+  EXPECT_TRUE(writeIfChanged(missing, "made"));
+  EXPECT_EQ(consumers::readBytes(missing), "made");
+}
+
+// This very test program, run again on one case with a value other than 1:
+// it must fail and leave the expected file as it was.
+TEST(ExpectedFiles, OnlyOneRegenerates) {
+  fs::path golden = fs::path(QUILLPAGE_TESTS_DIR) / "golden" / "version.txt";
+  auto before = fs::last_write_time(golden);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  for (const char* value : {"0", "yes", ""}) {
+    consumers::CommandResult run =
+        consumers::runCommand(std::string(kRegenerate) + "='" + value + "' " + self +
+                              " --gtest_filter=Cases/EndToEnd.MatchesExpectedOutcome/version");
+    EXPECT_NE(run.status, 0) << value;
+    EXPECT_NE(run.output.find("must be 1"), std::string::npos) << value << run.output;
+  }
+  EXPECT_EQ(fs::last_write_time(golden), before);
+}
+
+// A mistyped fixture must not leave the program reading the runner's input.
+TEST(Harness, AMissingStdinFixtureFailsTheCase) {
+  try {
+    e2e::runCase({"typo", {"-p", "-"}, {}, "no_such_fixture.txt"});
+    ADD_FAILURE() << "the case ran";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "case typo: e2e harness child: cannot open no_such_fixture.txt: No such file or "
+                 "directory\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(e2e::allCases()),

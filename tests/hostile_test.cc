@@ -26,6 +26,20 @@ std::string repeated(const std::string& piece, size_t times) {
   return text;
 }
 
+// Lines of every length from 0 to 399 after the indent, made only of the
+// characters a string literal escapes: each takes the whole room reserved
+// for it, and an indent gives its continuation pieces a count of blanks.
+std::string linesOfEscapes(const std::string& indent = "") {
+  const char escaped[] = {'(', ')', '\\'};
+  std::string text;
+  for (size_t length = 0; length < 400; ++length) {
+    text += indent;
+    for (size_t i = 0; i < length; ++i) text += escaped[(i * 7 + length) % 3];
+    text += '\n';
+  }
+  return text;
+}
+
 struct HostileInput {
   std::string name;
   std::string content;
@@ -44,6 +58,11 @@ TEST(HostileInput, RendersACompleteDocument) {
       {"only tabs", std::string(100000, '\t'), {"-t", "20"}},
       {"lines of the widest tabs", repeated(std::string(8191, '\t') + "\n", 3), {"-W", "-t", "32767"}},
       {"text then form feeds", "a\n" + repeated("\f\n", 100000), {"-2"}},
+      {"lines of escapes", linesOfEscapes()},
+      {"lines of escapes numbered two columns", linesOfEscapes(), {"-N", "-2", "-r"}},
+      {"lines of escapes cut small", linesOfEscapes(), {"-W", "-r", "-f", "Courier5"}},
+      {"lines of escapes after a wide tab", linesOfEscapes("\t"),
+       {"-2", "-r", "-f", "Courier5", "-t", "150"}},
   };
   for (const HostileInput& c : cases) {
     e2e::Case run{"hostile", c.options, {}, e2e::kNoInput, {{"input.bin", c.content}}};

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/diagnostic.h"
@@ -103,6 +105,14 @@ void OutputSink::close() {
     if (::close(fd) != 0) fail(errno);
   }
 }
+
+#ifndef NDEBUG
+void OutputSink::overranReservation(size_t used) const {
+  std::fprintf(stderr, "OutputSink::commit: the run ended %zu bytes past its reservation\n",
+               used - reservedEnd_);
+  std::abort();
+}
+#endif
 
 void OutputSink::fail(int error) {
   used_ = 0;

@@ -34,12 +34,24 @@ class OutputSink {
   void number(int64_t value);
 
   // Room for at least length bytes, written in place and then committed:
-  // the cheap way to write a run that is formatted as it goes.
+  // the cheap way to write a run that is formatted as it goes. Unless NDEBUG
+  // is defined, commit aborts when the run went past its reservation, which
+  // inside the buffer no sanitizer would notice.
   char* reserve(size_t length) {
     if (buffer_.size() - used_ < length) makeRoom(length);
+#ifndef NDEBUG
+    reservedEnd_ = used_ + length;
+#endif
     return buffer_.data() + used_;
   }
-  void commit(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
+  void commit(char* end) {
+    size_t used = static_cast<size_t>(end - buffer_.data());
+#ifndef NDEBUG
+    if (used > reservedEnd_) overranReservation(used);
+    reservedEnd_ = 0;
+#endif
+    used_ = used;
+  }
 
   // Texts and numbers one after the other, as one line of the prolog is made.
   template <typename... Parts>
@@ -58,6 +70,10 @@ class OutputSink {
   void drain();
   void makeRoom(size_t length);
   [[noreturn]] void fail(int error);
+#ifndef NDEBUG
+  [[noreturn]] void overranReservation(size_t used) const;
+  size_t reservedEnd_ = 0;  // offset in buffer_ where the last reservation ends
+#endif
 
   std::vector<char> buffer_;
   size_t used_ = 0;

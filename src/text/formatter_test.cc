@@ -41,6 +41,26 @@ std::string lines(std::string input, Options o = {}) {
   return result;
 }
 
+// The text of each output line with its wrapped pieces joined again: the
+// literal of every line command, a continuation ("K") added to the one
+// before. For texts without escapes.
+std::vector<std::string> joinedLines(const std::string& commands) {
+  std::vector<std::string> joined;
+  size_t start = 0;
+  while ((start = commands.find('(', start)) != std::string::npos) {
+    size_t end = commands.find('\n', start);
+    size_t close = commands.rfind(')', end);
+    std::string literal = commands.substr(start + 1, close - start - 1);
+    if (start >= 3 && commands.compare(start - 3, 3, " K ") == 0) {
+      joined.back() += literal;
+    } else {
+      joined.push_back(literal);
+    }
+    start = end;
+  }
+  return joined;
+}
+
 TEST(FormatFile, EmptyInputsAndEmptyLines) {
   EXPECT_EQ(format(""), "");
   EXPECT_EQ(format("\n"), "%%Page: 1 1\n(1) (t) StartPage\nEndPage\n");
@@ -154,6 +174,14 @@ TEST(FormatFile, OverlongLinesAreReadInPieces) {
   std::string plain = format(std::string(10000, 'q') + "\n", {.wrap = true});
   EXPECT_NE(plain.find("(q) "), std::string::npos);               // 8191 = 91 x 90 + 1
   EXPECT_NE(plain.find("(qqqqqqqqq) "), std::string::npos);       // 1809 = 20 x 90 + 9
+}
+
+// A numbered line is read 8183 characters at a time, whether its pieces
+// are wrapped or cut; each read makes a numbered line of its own.
+TEST(FormatFile, NumberedOverlongLinesWrapInReadsOf8183) {
+  std::string out = lines(std::string(10000, 'q') + "\n", {.lineNumbers = true});
+  EXPECT_EQ(joinedLines(out), (std::vector<std::string>{"1:" + std::string(8183, 'q'),
+                                                        "2:" + std::string(1817, 'q')}));
 }
 
 TEST(WriteLinePrefix, RightAlignedAndWidening) {

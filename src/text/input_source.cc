@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace quillpage {
 
@@ -31,8 +33,16 @@ InputSource::InputSource(std::string data)
   buffer_.resize(end_ + kKernelOverRead);
 }
 
+InputSource::InputSource(BlockReader reader, size_t blockSize)
+    : reader_(std::move(reader)), buffer_(blockSize + kKernelOverRead), capacity_(blockSize) {}
+
 InputSource::~InputSource() {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
+}
+
+// Called once a block, so the choice of reader costs nothing per byte.
+ssize_t InputSource::readBlock(char* data, size_t size) {
+  return reader_ ? reader_(data, size) : ::read(fd_, data, size);
 }
 
 bool InputSource::fill() {
@@ -40,7 +50,7 @@ bool InputSource::fill() {
   if (exhausted_) return false;
   begin_ = end_ = 0;
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data(), capacity_);
+    ssize_t n = readBlock(buffer_.data(), capacity_);
     if (n < 0 && errno == EINTR) continue;
     if (n > 0) {
       end_ = static_cast<size_t>(n);
@@ -119,13 +129,14 @@ size_t InputSource::readRaw(char* data, size_t limit) {
 size_t InputSource::peek(char* data, size_t count) {
   // Gather the bytes at the front of the buffer so they stay unconsumed.
   while (end_ - begin_ < count && !exhausted_) {
+    assert(count <= capacity_);  // else the loop would read into no room
     if (begin_ > 0) {
       std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
       end_ -= begin_;
       begin_ = 0;
     }
     nextCrOrTextEnd_ = SIZE_MAX;
-    ssize_t n = ::read(fd_, buffer_.data() + end_, capacity_ - end_);
+    ssize_t n = readBlock(buffer_.data() + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n < 0) error_ = errno;

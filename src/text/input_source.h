@@ -3,8 +3,11 @@
 // The raw side serves the pass-through copy, which changes no byte.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,15 @@ struct PlainLine {
 
 class InputSource {
  public:
+  // Reads up to size bytes into data as read(2) does: the count, 0 at the
+  // end, -1 with errno set on failure.
+  using BlockReader = std::function<ssize_t(char* data, size_t size)>;
+
   InputSource(int fd, bool ownsFd);
   explicit InputSource(std::string data);  // for tests
+  // For tests: blocks of blockSize bytes (at least what peek asks for) from
+  // reader, so that block edges and read errors fall where a test puts them.
+  InputSource(BlockReader reader, size_t blockSize);
   InputSource(const InputSource&) = delete;
   InputSource& operator=(const InputSource&) = delete;
   ~InputSource();
@@ -53,8 +63,10 @@ class InputSource {
 
  private:
   bool fill();  // false at the end of the input or after an error
+  ssize_t readBlock(char* data, size_t size);
   size_t nextCrOrTextEnd();  // offset of the next CR or byte 26 in the buffer, else end_
 
+  BlockReader reader_;  // empty: read(2) on fd_
   std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;

@@ -3,20 +3,44 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace quillpage {
 namespace {
 
-std::vector<std::string> readLines(InputSource& in, size_t limit) {
-  std::vector<std::string> result;
+using Lines = std::vector<std::string>;
+
+Lines readLines(InputSource& in, size_t limit) {
+  Lines result;
   std::vector<char> line(limit);
   while (size_t n = in.readLine(line.data(), limit)) result.emplace_back(line.data(), n);
   return result;
 }
 
-using Lines = std::vector<std::string>;
+// Hands out the chunks in turn, no more than asked for at a time (the rest
+// of a chunk comes with the next read), then the end, or EIO when failAtEnd.
+InputSource::BlockReader chunkReader(Lines chunks, bool failAtEnd) {
+  return
+      [chunks = std::move(chunks), failAtEnd, next = size_t{0}](char* data, size_t size) mutable {
+        if (next == chunks.size()) {
+          if (!failAtEnd) return ssize_t{0};
+          errno = EIO;
+          return ssize_t{-1};
+        }
+        std::string& chunk = chunks[next];
+        size_t n = std::min(size, chunk.size());
+        std::memcpy(data, chunk.data(), n);
+        chunk.erase(0, n);
+        if (chunk.empty()) ++next;
+        return static_cast<ssize_t>(n);
+      };
+}
 
+// Every case is read whole and in blocks of every size up to its length, so
+// a CR LF, a CR or a byte 26 falls on each block edge once.
 TEST(InputSource, TextModeLines) {
   struct {
     std::string input;
@@ -27,15 +51,58 @@ TEST(InputSource, TextModeLines) {
       {"a\r\nb", 100, {"a\n", "b"}},
       {"a\rb\r", 100, {"a\rb\r"}},
       {"a\r\r\n", 100, {"a\r\n"}},
+      {"\r\n\r\n\r", 100, {"\n", "\n", "\r"}},
       {"ab\x1a" "cd\n", 100, {"ab"}},
+      {"a\r\x1a\n", 100, {"a\r"}},
+      {"ab\n\x1a\r\n", 100, {"ab\n"}},
       {"abcdef\n", 4, {"abcd", "ef\n"}},
       {"abc\r\n", 4, {"abc\n"}},
+      {"abcd\r\nx", 4, {"abcd", "\n", "x"}},
       {"", 100, {}},
   };
   for (const auto& c : cases) {
-    InputSource in(c.input);
-    EXPECT_EQ(readLines(in, c.limit), c.expected) << c.input;
+    InputSource whole(c.input);
+    EXPECT_EQ(readLines(whole, c.limit), c.expected) << c.input;
+    for (size_t block = 1; block <= c.input.size(); ++block) {
+      InputSource in(chunkReader({c.input}, false), block);
+      EXPECT_EQ(readLines(in, c.limit), c.expected) << c.input << " in blocks of " << block;
+      EXPECT_EQ(in.error(), 0);
+    }
   }
+}
+
+// A read error ends the input; the line it cuts short is not returned,
+// whatever was read of it, and what came before it is kept.
+TEST(InputSource, ReadErrorAtABlockEdge) {
+  struct {
+    Lines chunks;  // then the failing read
+    size_t limit;
+    Lines expected;
+    int error;
+  } cases[] = {
+      {{"ab\n"}, 100, {"ab\n"}, EIO},
+      {{"ab\n", "cd"}, 100, {"ab\n"}, EIO},
+      {{"ab\nc", "d"}, 100, {"ab\n"}, EIO},
+      {{"ab\r"}, 100, {}, EIO},  // the CR's partner would be in the failed block
+      {{"ab\r", "\n"}, 100, {"ab\n"}, EIO},
+      {{"abcd"}, 4, {"abcd"}, EIO},  // a full piece is not cut short
+      {{"ab\x1a"}, 100, {"ab"}, 0},  // the text ended before the failure
+      {{}, 100, {}, EIO},
+  };
+  for (const auto& c : cases) {
+    InputSource in(chunkReader(c.chunks, true), 64);
+    EXPECT_EQ(readLines(in, c.limit), c.expected) << testing::PrintToString(c.chunks);
+    EXPECT_EQ(in.error(), c.error) << testing::PrintToString(c.chunks);
+  }
+}
+
+// Short reads, as from a pipe: the peeked bytes come back to the reader.
+TEST(InputSource, PeekGathersShortReads) {
+  InputSource in(chunkReader({"%", "x\r", "\nrest"}, false), 4);
+  char start[3];
+  EXPECT_EQ(in.peek(start, 3), 3u);
+  EXPECT_EQ(std::string(start, 3), "%x\r");
+  EXPECT_EQ(readLines(in, 100), (Lines{"%x\n", "rest"}));
 }
 
 TEST(InputSource, PeekConsumesNothing) {
