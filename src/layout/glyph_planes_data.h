@@ -1,5 +1,6 @@
 // The tables scripts/make_glyph_planes writes into glyph_planes_data.cc.
-// Only glyph_planes.cc reads them; everything else asks glyph_planes.h.
+// Only this floor's lookups (glyph_planes.cc, and the decoder's quick path
+// for two-byte characters) read them; everything else asks glyph_planes.h.
 // Every array is sorted as its lookup needs; .notdef slots are nullptr.
 #pragma once
 

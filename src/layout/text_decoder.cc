@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "layout/glyph_planes.h"
+#include "layout/glyph_planes_data.h"
 
 namespace quillpage {
 namespace {
@@ -62,23 +63,33 @@ Sequence decodeSequence(const uint8_t* p, const uint8_t* end) {
   return {c, length};
 }
 
+// A glyph as a Glyph, or as the code (plane << 8 | slot) the formatter
+// lays out.
+inline void store(Glyph* at, uint8_t plane, uint8_t slot) { *at = Glyph{plane, slot}; }
+inline void store(char16_t* at, uint8_t plane, uint8_t slot) {
+  *at = static_cast<char16_t>(plane << 8 | slot);
+}
+
 // Writes into room the caller made; previous is the code point of the last
 // glyph written, 0 when nothing may compose with it.
+template <typename Out>
 struct GlyphWriter {
-  Glyph* dst;
+  Out* dst;
   char32_t previous = 0;
   size_t missing = 0;
 
   void put(uint8_t plane, uint8_t slot, char32_t c) {
-    *dst++ = Glyph{plane, slot};
+    store(dst++, plane, slot);
     previous = c;
   }
+  void put(uint16_t code, char32_t c) { put(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code), c); }
 
   void character(char32_t c);
   void mark(char32_t c);
 };
 
-void GlyphWriter::character(char32_t c) {
+template <typename Out>
+void GlyphWriter<Out>::character(char32_t c) {
   if (isZeroWidth(c)) {
     previous = 0;  // it parts the characters around it, as in NFC
     return;
@@ -90,7 +101,8 @@ void GlyphWriter::character(char32_t c) {
   if (isWide(c)) put(0, ' ', 0);
 }
 
-void GlyphWriter::mark(char32_t c) {
+template <typename Out>
+void GlyphWriter<Out>::mark(char32_t c) {
   // previous is non-zero only after a glyph this writer put: dst[-1] is it.
   char32_t composed = previous ? composeMarks(previous, c) : 0;
   auto at = composed ? findGlyph(composed) : std::nullopt;
@@ -98,33 +110,49 @@ void GlyphWriter::mark(char32_t c) {
     ++missing;
     return;
   }
-  dst[-1] = Glyph{at->plane, at->slot};
+  store(dst - 1, at->plane, at->slot);
   previous = composed;
 }
 
 // Copies the run of ASCII bytes at p, 16 at a time while it lasts.
-const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter& w) {
+template <typename Out>
+const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter<Out>& w) {
   while (end - p >= 16) {
     uint64_t words[2];
     std::memcpy(words, p, sizeof words);
     if ((words[0] | words[1]) & kHighBits) break;
-    for (int i = 0; i < 16; ++i) w.dst[i] = Glyph{0, p[i]};
+    for (int i = 0; i < 16; ++i) store(w.dst + i, 0, p[i]);
     w.dst += 16;
     p += 16;
   }
-  while (p < end && *p < 0x80) *w.dst++ = Glyph{0, *p++};
+  while (p < end && *p < 0x80) store(w.dst++, 0, *p++);
   w.previous = p[-1];
   return p;
 }
 
-GlyphWriter decodeUtf8(std::string_view bytes, bool startOfInput, Glyph* dst) {
+template <typename Out>
+GlyphWriter<Out> decodeUtf8(std::string_view bytes, bool startOfInput, Out* dst) {
   if (startOfInput && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   auto p = reinterpret_cast<const uint8_t*>(bytes.data());
   auto end = p + bytes.size();
-  GlyphWriter w{dst};
+  GlyphWriter<Out> w{dst};
   while (p < end) {
     if (*p < 0x80) {
       p = copyAscii(p, end, w);
+      continue;
+    }
+    // Two bytes (Latin, Greek, Cyrillic) are the common sequence.
+    // Their letters are answered by the direct tables, marks aside.
+    if (*p >= 0xC2 && *p < 0xE0 && end - p >= 2 && isContinuation(p[1])) {
+      auto c = static_cast<char32_t>((*p & 0x1F) << 6 | (p[1] & 0x3F));
+      uint16_t code = glyph_data::kDirectSlots[c];
+      bool mark = glyph_data::kCombiningMarkBits[c / 64] >> (c % 64) & 1;
+      if (code != 0 && !mark) {
+        w.put(code, c);
+      } else {
+        w.character(c);
+      }
+      p += 2;
       continue;
     }
     Sequence s = decodeSequence(p, end);
@@ -159,6 +187,18 @@ size_t decodeLine(std::string_view bytes, TextEncoding encoding, bool startOfInp
   }
   GlyphWriter w = decodeUtf8(bytes, startOfInput, dst);
   out.resize(w.dst - out.data());
+  return w.missing;
+}
+
+}  // namespace quillpage
+
+namespace quillpage {
+
+size_t decodeLineCodes(std::string_view bytes, bool startOfInput, std::u16string& out) {
+  const size_t first = out.size();
+  out.resize(first + bytes.size());
+  GlyphWriter<char16_t> w = decodeUtf8(bytes, startOfInput, out.data() + first);
+  out.resize(static_cast<size_t>(w.dst - out.data()));
   return w.missing;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,8 @@ struct Glyph {
 // included). startOfInput marks the line that may open with the signature.
 size_t decodeLine(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                   std::vector<Glyph>& out);
+
+// The same for UTF-8, each glyph appended as the code (plane << 8 | slot).
+size_t decodeLineCodes(std::string_view bytes, bool startOfInput, std::u16string& out);
 
 }  // namespace quillpage

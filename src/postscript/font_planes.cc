@@ -27,7 +27,10 @@ constexpr std::string_view kMakePlane =
     "/MkPlane { 256 array dup 0 Low putinterval dup 128 4 -1 roll putinterval } def\n";
 
 constexpr std::string_view kRunProcedures =
-    "/R         { setfont CW mul add exch moveto show BodyF setfont } def\n"
+    "/R         { CW mul add /Rx exch def /Ry exch def 0 exch\n"
+    "             { dup type /stringtype eq\n"
+    "               { exch dup CW mul Rx add Ry moveto 1 index length add exch show }\n"
+    "               { BodyFA exch get setfont } ifelse } forall pop BodyF setfont } def\n"
     "/Sh        { exch dup type /stringtype eq { exch 0 get setfont show }\n"
     "             { { dup type /stringtype eq { show } { 1 index exch get setfont } ifelse }\n"
     "               forall 0 get setfont } ifelse } def\n"

@@ -29,7 +29,8 @@ void writeReencodedFace(OutputSink& out, int face, std::string_view baseName, in
 // array NAMEA of every plane's font, plane 0 being NAME itself.
 void writePlaneFonts(OutputSink& out, std::string_view name, int face, int32_t size, int planes);
 
-// R shows one run of a body line in its plane's font; Sh, Wd and CentreA
+// R shows the runs of a body line side by side, each at x + column x CW in
+// its plane's font (Courier's glyphs are all one width); Sh, Wd and CentreA
 // show, measure and centre a text that is a string or an array of plane
 // numbers and strings. Only a UTF-8 document needs them.
 void writeRunProcedures(OutputSink& out);

@@ -140,25 +140,6 @@ int planeOf(char16_t glyph) { return glyph >> 8; }
 // ASCII stands at its own codes in every plane.
 bool inEveryPlane(char16_t glyph) { return glyph < 0x80; }
 
-// The end of the run that starts at start, chosen without looking ahead:
-// the run takes the plane of its first character outside ASCII and lasts
-// while its plane holds the characters. plane receives the run's plane.
-int32_t runEnd(const char16_t* text, int32_t start, int32_t length, int& plane) {
-  plane = -1;
-  int32_t i = start;
-  for (; i < length; ++i) {
-    if (inEveryPlane(text[i])) continue;
-    int p = planeOf(text[i]);
-    if (plane < 0) {
-      plane = p;
-    } else if (p != plane) {
-      break;
-    }
-  }
-  if (plane < 0) plane = 0;
-  return i;
-}
-
 bool allInPlaneZero(const char16_t* text, int32_t length) {
   for (int32_t i = 0; i < length; ++i) {
     if (planeOf(text[i]) != 0) return false;
@@ -166,18 +147,38 @@ bool allInPlaneZero(const char16_t* text, int32_t length) {
   return true;
 }
 
-// " Y X N BodyFp R" after a run's literal: three numbers of at most 11
-// characters, a plane number of at most 3 and 14 other characters.
-constexpr size_t kRunCommandRoom = 3 * 11 + 3 + 14;
+// "[p (s) p (s) ...]": each run's plane, then its literal. A character
+// takes at most 4 bytes of a literal, and a run 7 more (plane, blanks,
+// parentheses), so 11 a character and 2 for the brackets bound it.
+size_t runsRoom(int32_t length) { return 11 * static_cast<size_t>(length) + 2; }
 
-char* putRun(char* p, const LayoutState& layout, const char16_t* text, int32_t length,
-             int32_t column, int plane) {
-  p = putSlotLiteral(p, text, length);
-  p = putPosition(p, layout);
-  *p++ = ' ';
-  p = putText(formatDecimal(p, column), " BodyF");
-  if (plane != 0) p = formatDecimal(p, plane);
-  return putText(p, " R");
+// A run takes the plane of its first character outside ASCII and lasts
+// while its plane holds the characters; ASCII never breaks it.
+char* putRuns(char* p, const char16_t* text, int32_t length) {
+  *p++ = '[';
+  for (int32_t i = 0; i < length;) {
+    int32_t first = i;  // the run takes the plane of its first character outside ASCII
+    while (first < length && inEveryPlane(text[first])) ++first;
+    int plane = first < length ? planeOf(text[first]) : 0;
+    if (i > 0) *p++ = ' ';
+    p = formatDecimal(p, plane);
+    *p++ = ' ';
+    *p++ = '(';
+    // One branch a character, taken at the run's end: mixed text would
+    // mispredict a branch between ASCII and the rest.
+    for (; i < length; ++i) {
+      char16_t c = text[i];
+      bool ascii = inEveryPlane(c);
+      if (!ascii & (planeOf(c) != plane)) break;
+      auto b = static_cast<char>(c & 0xff);  // slots of 0x80 and up need no escape
+      *p = '\\';
+      p += ascii & ((b == '(') | (b == ')') | (b == '\\'));
+      *p++ = b;
+    }
+    *p++ = ')';
+  }
+  *p++ = ']';
+  return p;
 }
 
 }  // namespace
@@ -202,18 +203,7 @@ std::string documentText(const LayoutState& layout, std::string_view text) {
   if (planeZero) {
     out.commit(putSlotLiteral(out.reserve(literalRoom(length)), slots.data(), length));
   } else {
-    out.put('[');
-    for (int32_t start = 0; start < length;) {
-      int plane = 0;
-      int32_t end = runEnd(slots.data(), start, length, plane);
-      if (start > 0) out.put(' ');
-      out.number(plane);
-      out.put(' ');
-      out.commit(putSlotLiteral(out.reserve(literalRoom(end - start)), slots.data() + start,
-                                end - start));
-      start = end;
-    }
-    out.put(']');
+    out.commit(putRuns(out.reserve(runsRoom(length)), slots.data(), length));
   }
   out.flush();
   return result;
@@ -287,22 +277,12 @@ void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_
   if (!layout.pageOpen) beginPage(out, layout);
   int32_t blanks = 0;
   while (blanks < length && text[blanks] == u' ') ++blanks;
-  if (blanks < length) {
-    if (!firstPiece) {
-      char* p = out.reserve(kLineCommandRoom);
-      p = formatDecimal(p, layout.y);
-      *p++ = ' ';
-      out.commit(putText(formatDecimal(p, layout.x), " K "));
-    }
-    for (int32_t start = blanks; start < length;) {
-      int plane = 0;
-      int32_t end = runEnd(text, start, length, plane);
-      char* p = out.reserve(literalRoom(end - start) + kRunCommandRoom);
-      if (start > blanks) *p++ = ' ';
-      out.commit(putRun(p, layout, text + start, end - start, start, plane));
-      start = end;
-    }
-    out.put('\n');
+  if (blanks < length) {  // "[runs] Y X N R": the runs stand side by side from column N
+    char* p = out.reserve(runsRoom(length - blanks) + kLineCommandRoom);
+    if (!firstPiece) p = putContinuationMark(p, layout);
+    p = putSlotPosition(putRuns(p, text + blanks, length - blanks), layout);
+    *p++ = ' ';
+    out.commit(putText(formatDecimal(p, blanks), " R\n"));
   }
   advanceLine(out, layout);
 }

@@ -135,7 +135,6 @@ void layOutLine(OutputSink& out, LayoutState& layout, std::basic_string_view<Cha
 struct LineScratch {
   std::string tabs;
   std::u16string wideTabs;
-  std::vector<Glyph> glyphs;
   std::string bytes;
   std::u16string wide;
 };
@@ -157,19 +156,14 @@ bool isAscii(std::string_view text) {
 // bytes when plane 0 holds every glyph, else as (plane << 8 | slot).
 size_t formatDecodedLine(OutputSink& out, LayoutState& layout, std::string_view prefix,
                          std::string_view text, bool startOfInput, LineScratch& scratch) {
-  scratch.glyphs.clear();
-  size_t missing = decodeLine(text, TextEncoding::utf8, startOfInput, scratch.glyphs);
-  bool planeZero = true;
-  for (const Glyph& g : scratch.glyphs) planeZero = planeZero && g.plane == 0;
-  if (planeZero) {
-    scratch.bytes.assign(prefix);
-    for (const Glyph& g : scratch.glyphs) scratch.bytes.push_back(static_cast<char>(g.slot));
+  scratch.wide.assign(prefix.begin(), prefix.end());
+  size_t missing = decodeLineCodes(text, startOfInput, scratch.wide);
+  char16_t planes = 0;
+  for (char16_t code : scratch.wide) planes |= code;
+  if (planes < 0x100) {
+    scratch.bytes.assign(scratch.wide.begin(), scratch.wide.end());
     layOutLine(out, layout, std::string_view(scratch.bytes), scratch.tabs);
   } else {
-    scratch.wide.assign(prefix.begin(), prefix.end());
-    for (const Glyph& g : scratch.glyphs) {
-      scratch.wide.push_back(static_cast<char16_t>(g.plane << 8 | g.slot));
-    }
     layOutLine(out, layout, std::u16string_view(scratch.wide), scratch.wideTabs);
   }
   return missing;
