@@ -126,6 +126,18 @@ void formatInputs(Job& job, const FileWords& files, OutputSink& out,
   }
 }
 
+// For tests: QUILLPAGE_KERNEL names the byte kernel of the fast path, or
+// "general" to send every line the general way.
+void chooseKernels(Job& job, const Environment& env) {
+  const std::string* name = env.find("QUILLPAGE_KERNEL");
+  if (name == nullptr) return;
+  if (*name == "general") {
+    job.layout.kernels = nullptr;
+  } else if (const ByteKernels* kernels = kernelsNamed(*name)) {
+    job.layout.kernels = kernels;
+  }
+}
+
 // Steps from the pass-through test to the trailer.
 void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env) {
   Settings& s = job.settings;
@@ -143,6 +155,7 @@ void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Envi
   fillDefaultFonts(s, *paper);
   std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
   writeProlog(out, title, s, *paper, job.layout, job.fonts, prologContext(job, env));
+  chooseKernels(job, env);
   formatInputs(job, files, out, std::move(passThroughInput));
   writeTrailer(out, job.layout);
 }

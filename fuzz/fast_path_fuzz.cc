@@ -1,0 +1,75 @@
+// The fast path over arbitrary input bytes and options: every byte kernel
+// writes exactly what the general way writes, whatever the block size the
+// input is read in.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "layout/paper.h"
+#include "postscript/page_writer.h"
+#include "postscript/prolog.h"
+#include "text/formatter.h"
+
+using namespace quillpage;
+
+namespace {
+
+Settings settingsFrom(const uint8_t* options) {
+  Settings s;
+  uint8_t flags = options[0];
+  s.columns = (flags & 1) ? 2 : 1;
+  s.rotated = flags & 2;
+  s.lineNumbers = flags & 4;
+  s.wrapLines = !(flags & 8);
+  s.encoding = (flags & 16) ? "utf-8" : (flags & 32) ? "latin1" : "ascii";
+  s.tabStop = static_cast<int16_t>(1 + options[1] % 20);
+  s.linesPerColumn = static_cast<int16_t>(options[2] % 101);
+  s.bodyFont = "Courier" + std::to_string(5 + options[3] % 26);
+  s.titleFont = "Courier-Bold10";
+  return s;
+}
+
+std::string format(const Settings& s, const std::string& input, size_t blockSize,
+                   const ByteKernels* kernels) {
+  std::string document;
+  OutputSink out(&document);
+  LayoutState layout;
+  DocumentFontList fonts;
+  PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "c", "qp"};
+  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, fonts, context);
+  layout.kernels = kernels;
+  InputSource in(
+      [&input, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {
+        size_t n = std::min(size, input.size() - at);
+        std::memcpy(data, input.data() + at, n);
+        at += n;
+        return static_cast<ssize_t>(n);
+      },
+      blockSize);
+  formatFile(in, out, layout, "fuzz", s.lineNumbers);
+  writeTrailer(out, layout);
+  out.flush();
+  return document;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 5) return 0;
+  Settings s = settingsFrom(data);
+  size_t blockSize = 1 + data[4] * 37u;
+  std::string input(reinterpret_cast<const char*>(data + 5), size - 5);
+  std::string general = format(s, input, blockSize, nullptr);
+  for (const char* name : {"portable", "sse2", "avx2"}) {
+    const ByteKernels* kernels = kernelsNamed(name);
+    if (kernels == nullptr) continue;
+    if (format(s, input, blockSize, kernels) != general) {
+      std::fprintf(stderr, "the %s kernel differs from the general way\n", name);
+      std::abort();
+    }
+  }
+  return 0;
+}

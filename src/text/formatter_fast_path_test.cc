@@ -1,0 +1,117 @@
+// The fast path against the general one: whatever the input, the options
+// and the byte kernel, formatFile writes the same bytes as when every line
+// takes the general way (layout.kernels null).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "layout/default_layout_for_tests.h"
+#include "text/formatter.h"
+
+namespace quillpage {
+namespace {
+
+struct Options {
+  const char* name;
+  bool lineNumbers = false;
+  bool wrap = true;
+  int16_t tabStop = 8;
+  int16_t columns = 1;
+  TextEncoding encoding = TextEncoding::ascii;
+  int32_t linesPerColumn = 0;
+};
+
+const Options kOptions[] = {
+    {"defaults"},
+    {"numbered", true},
+    {"cut", false, false},
+    {"numbered and cut", true, false},
+    {"tab stop 3", false, true, 3},
+    {"numbered, tab stop 3", true, true, 3},
+    {"two columns of five lines", false, true, 8, 2, TextEncoding::ascii, 5},
+    {"utf-8", false, true, 8, 1, TextEncoding::utf8},
+    {"utf-8 numbered", true, true, 8, 1, TextEncoding::utf8},
+    {"latin1", false, true, 8, 1, TextEncoding::latin1},
+};
+
+// Reads the input in blocks of blockSize, so lines meet block edges.
+std::string format(const std::string& input, const Options& o, const ByteKernels* kernels,
+                   size_t blockSize) {
+  LayoutState layout = defaultLayoutForTests(o.columns);
+  layout.wrapLines = o.wrap;
+  layout.tabStop = o.tabStop;
+  layout.encoding = o.encoding;
+  layout.linesPerColumn = o.linesPerColumn;
+  layout.kernels = kernels;
+  std::string text;
+  OutputSink out(&text);
+  InputSource in(
+      [input, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {
+        size_t n = std::min(size, input.size() - at);
+        std::memcpy(data, input.data() + at, n);
+        at += n;
+        return static_cast<ssize_t>(n);
+      },
+      blockSize);
+  formatFile(in, out, layout, "t", o.lineNumbers);
+  out.flush();
+  return text;
+}
+
+// Lines with one byte of interest at every offset of a 64-byte block and
+// past it, after zero to three leading tabs, and lines of every length
+// around the column width of 90, the numbered one of 82 and their doubles.
+// Byte 26 ends the text, so it stands in inputs of its own.
+std::vector<std::string> probeInputs() {
+  const std::vector<std::string> interesting = {
+      "\t",   "(",    ")",        "\\",       std::string(1, '\0'), "\r",   "\r\n", "\f",
+      "\x7f", "\x80", "\xc3\xa9", "\xd0\x96", "\xe2\x94\x80",       "\xff", " ",    "\x01"};
+  std::string input;
+  for (int tabs = 0; tabs < 4; ++tabs) {
+    for (const std::string& b : interesting) {
+      for (size_t at = 0; at < 70; at += tabs == 0 ? 1 : 9) {
+        std::string line(70, 'a');
+        line.replace(at, 1, b);
+        input += std::string(static_cast<size_t>(tabs), '\t') + line + "\n";
+      }
+    }
+  }
+  for (size_t length = 0; length < 200; ++length) {
+    std::string line;
+    for (size_t i = 0; i < length; ++i) line += "ab(c) d\\"[i % 8];
+    input += line + "\n";
+    input += "\t" + line + "\n";
+    input += "    " + line.substr(0, length / 2) + "\n";
+  }
+  input +=
+      std::string(8191, 'x') + "\n" + std::string(8190, 'y') + "\n" + std::string(8183, 'z') + "\n";
+  input += "no line end at the end";
+  std::vector<std::string> inputs = {input};
+  for (size_t at : {0, 5, 63, 64, 65}) {
+    inputs.push_back("first line\n" + std::string(at, 'b') + "\x1a" + "after the end\n");
+  }
+  return inputs;
+}
+
+TEST(FastPath, EveryKernelWritesWhatTheGeneralWayWrites) {
+  for (const std::string& input : probeInputs()) {
+    for (const Options& o : kOptions) {
+      for (size_t blockSize : {size_t{65536}, size_t{4096}, size_t{61}}) {
+        std::string expected = format(input, o, nullptr, blockSize);
+        for (const char* name : {"portable", "sse2", "avx2"}) {
+          const ByteKernels* kernels = kernelsNamed(name);
+          if (kernels == nullptr) continue;
+          std::string actual = format(input, o, kernels, blockSize);
+          ASSERT_EQ(actual.size(), expected.size())
+              << o.name << ", " << name << ", blocks of " << blockSize;
+          ASSERT_TRUE(actual == expected) << o.name << ", " << name << ", blocks of " << blockSize;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillpage
