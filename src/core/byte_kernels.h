@@ -1,29 +1,31 @@
-// The two byte loops every line goes through, in one portable kernel and,
+// The two byte loops every input goes through, in one portable kernel and,
 // on x86-64, SSE2 and AVX2 kernels chosen once at run time. Every kernel
 // gives exactly the portable kernel's results; only the speed differs.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace quillpage {
 
 // The kernels load whole vectors: they may read this many bytes past the
-// end of what they are given (never store past what the caller reserved).
+// end of what they are given (and never store past what the caller made
+// room for).
 inline constexpr size_t kKernelOverRead = 64;
 
-// Where the scan of a line stopped.
-struct LineScan {
-  size_t lineEnd;  // offset of the first line feed, or the length scanned
-  size_t special;  // offset of the first special byte before lineEnd, else lineEnd
-};
+// A special byte: below 0x20 (line feed, tab, CR, form feed, NUL, byte 26
+// among them) or 0x7F, and with highSpecial also 0x80 and up.
+inline bool isSpecialByte(unsigned char b, bool highSpecial) {
+  return b < 0x20 || b == 0x7f || (highSpecial && b >= 0x80);
+}
 
 struct ByteKernels {
   const char* name;
-  // Finds the first line feed of p[0, n) and the first byte before it that
-  // is special: below 0x20 or 0x7F, and with highSpecial also 0x80 and up.
-  // REQUIRES: p[0, n + kKernelOverRead) readable.
-  LineScan (*scanLine)(const char* p, size_t n, bool highSpecial);
+  // Sets bit i % 64 of bits[i / 64] when p[i] is special, for i below n;
+  // the bits of the last word past n are clear. REQUIRES: room for
+  // (n + 63) / 64 words at bits, p[0, n + kKernelOverRead) readable.
+  void (*classify)(const char* p, size_t n, bool highSpecial, uint64_t* bits);
   // Copies n bytes to out with a backslash before each "(", ")" and
   // backslash; returns the end. REQUIRES: room for 2 * n + 32 bytes at out,
   // p[0, n + kKernelOverRead) readable.

@@ -18,15 +18,14 @@ std::vector<const ByteKernels*> everyKernel() {
 }
 
 // The plain definitions the kernels must agree with.
-LineScan referenceScan(const std::string& text, bool highSpecial) {
-  size_t special = std::string::npos;
+std::vector<uint64_t> referenceClassify(const std::string& text, bool highSpecial) {
+  std::vector<uint64_t> bits((text.size() + 63) / 64);
   for (size_t i = 0; i < text.size(); ++i) {
-    auto b = static_cast<unsigned char>(text[i]);
-    bool isSpecial = b < 0x20 || b == 0x7f || (highSpecial && b >= 0x80);
-    if (isSpecial && special == std::string::npos) special = i;
-    if (b == '\n') return {i, std::min(special, i)};
+    if (isSpecialByte(static_cast<unsigned char>(text[i]), highSpecial)) {
+      bits[i / 64] |= uint64_t{1} << (i % 64);
+    }
   }
-  return {text.size(), std::min(special, text.size())};
+  return bits;
 }
 
 std::string referenceEscape(const std::string& text) {
@@ -44,7 +43,7 @@ std::string referenceEscape(const std::string& text) {
 std::vector<std::string> probeTexts() {
   const std::string interesting = std::string("\n\t\r\f\x1a\x7f\x80\xff(\\)") + '\0';
   std::vector<std::string> texts;
-  for (size_t length : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100}) {
+  for (size_t length : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 130}) {
     for (char background : {'a', '(', ' '}) {
       std::string plain(length, background);
       texts.push_back(plain);
@@ -72,15 +71,14 @@ std::string padded(const std::string& text) {
   return text + room;
 }
 
-TEST(ByteKernels, ScanFindsTheLineEndAndTheFirstSpecialByte) {
+TEST(ByteKernels, ClassifyMarksEverySpecialByte) {
   for (const ByteKernels* k : everyKernel()) {
     for (const std::string& text : probeTexts()) {
       for (bool high : {false, true}) {
-        LineScan expected = referenceScan(text, high);
         std::string bytes = padded(text);
-        LineScan actual = k->scanLine(bytes.data(), text.size(), high);
-        ASSERT_EQ(actual.lineEnd, expected.lineEnd) << k->name << " " << testing::PrintToString(text);
-        ASSERT_EQ(actual.special, expected.special) << k->name << " " << testing::PrintToString(text);
+        std::vector<uint64_t> bits((text.size() + 63) / 64, 0x5555);
+        k->classify(bytes.data(), text.size(), high, bits.data());
+        ASSERT_EQ(bits, referenceClassify(text, high)) << k->name << " " << testing::PrintToString(text);
       }
     }
   }

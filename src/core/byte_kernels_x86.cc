@@ -20,22 +20,23 @@ uint32_t firstBits(size_t count) { return count >= 32 ? ~0u : (1u << count) - 1;
 // SSE2: sixteen bytes a step, the last step too, since the bytes behind the
 // end may be read and their bits are cleared. Bytes at or below 0x1F are
 // found as those whose unsigned minimum with 0x1F is themselves.
-uint32_t specialMask16(__m128i x, bool highSpecial) {
+uint64_t specialMask16(const char* p, bool highSpecial) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1f)), x);
   __m128i del = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7f));
   __m128i special = _mm_or_si128(low, del);
   if (highSpecial) special = _mm_or_si128(special, x);
-  return static_cast<uint32_t>(_mm_movemask_epi8(special));
+  return static_cast<uint16_t>(_mm_movemask_epi8(special));
 }
 
-LineScan sse2ScanLine(const char* p, size_t n, bool highSpecial) {
-  for (size_t i = 0; i < n; i += 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (uint32_t mask = specialMask16(x, highSpecial) & firstBits(n - i)) {
-      return scanLineFrom(p, n, i + static_cast<size_t>(std::countr_zero(mask)), highSpecial);
-    }
+void sse2Classify(const char* p, size_t n, bool highSpecial, uint64_t* bits) {
+  for (size_t i = 0; i < n; i += 64) {
+    uint64_t word = specialMask16(p + i, highSpecial) | specialMask16(p + i + 16, highSpecial) << 16 |
+                    specialMask16(p + i + 32, highSpecial) << 32 |
+                    specialMask16(p + i + 48, highSpecial) << 48;
+    size_t left = n - i;
+    bits[i / 64] = left >= 64 ? word : word & ((uint64_t{1} << left) - 1);
   }
-  return {n, n};
 }
 
 uint32_t escapeMask16(__m128i x) {
@@ -85,21 +86,22 @@ constexpr SpreadTables makeSpreadTables() {
 
 constexpr SpreadTables kSpread = makeSpreadTables();
 
-__attribute__((target("avx2"))) LineScan avx2ScanLine(const char* p, size_t n,
-                                                      bool highSpecial) {
-  const __m256i limit = _mm256_set1_epi8(0x1f);
-  const __m256i del = _mm256_set1_epi8(0x7f);
-  for (size_t i = 0; i < n; i += 32) {
-    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(x, limit), x),
-                                      _mm256_cmpeq_epi8(x, del));
-    if (highSpecial) special = _mm256_or_si256(special, x);
-    uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(special)) & firstBits(n - i);
-    if (mask != 0) {
-      return scanLineFrom(p, n, i + static_cast<size_t>(std::countr_zero(mask)), highSpecial);
-    }
+__attribute__((target("avx2"))) uint64_t specialMask32(const char* p, bool highSpecial) {
+  __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  __m256i special =
+      _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(0x1f)), x),
+                      _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x7f)));
+  if (highSpecial) special = _mm256_or_si256(special, x);
+  return static_cast<uint32_t>(_mm256_movemask_epi8(special));
+}
+
+__attribute__((target("avx2"))) void avx2Classify(const char* p, size_t n, bool highSpecial,
+                                                  uint64_t* bits) {
+  for (size_t i = 0; i < n; i += 64) {
+    uint64_t word = specialMask32(p + i, highSpecial) | specialMask32(p + i + 32, highSpecial) << 32;
+    size_t left = n - i;
+    bits[i / 64] = left >= 64 ? word : word & ((uint64_t{1} << left) - 1);
   }
-  return {n, n};
 }
 
 // Stores sixteen bytes; the count first of the eight are what counts.
@@ -125,20 +127,18 @@ __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, s
                                    _mm256_cmpeq_epi8(x, backslash));
     size_t left = n - i;
     uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits)) & firstBits(left);
-    if (mask == 0) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), x);
-      out += left < 32 ? left : 32;
-      continue;
-    }
-    for (size_t k = 0; k < 32 && k < left; k += 8) {
-      out = spreadEight(out, p + i + k, (mask >> k) & 0xff, left - k < 8 ? left - k : 8);
+    // Spread every group, escapes or not: source text has them too often
+    // for a branch on them to be predicted.
+    for (size_t k = 0; k < 32; k += 8) {
+      size_t count = left <= k ? 0 : left - k < 8 ? left - k : 8;
+      out = spreadEight(out, p + i + k, (mask >> k) & 0xff, count);
     }
   }
   return out;
 }
 
-constexpr ByteKernels kSse2 = {"sse2", sse2ScanLine, sse2EscapeCopy};
-constexpr ByteKernels kAvx2 = {"avx2", avx2ScanLine, avx2EscapeCopy};
+constexpr ByteKernels kSse2 = {"sse2", sse2Classify, sse2EscapeCopy};
+constexpr ByteKernels kAvx2 = {"avx2", avx2Classify, avx2EscapeCopy};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// Inside the byte kernels: the x86-64 kernels and the pieces of the
-// portable one that they finish their tails with.
+// Inside the byte kernels: the x86-64 kernels, and the pieces of the
+// portable one they finish their tails with.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,7 @@
 
 namespace quillpage {
 
-// The portable scan from offset i, byte by byte and eight bytes a step
-// (the tail of a fast kernel), and the portable escape likewise.
-LineScan scanLineFrom(const char* p, size_t n, size_t i, bool highSpecial);
-LineScan scanTail(const char* p, size_t n, size_t i, bool highSpecial);
-char* escapeCopyFrom(char* out, const char* p, size_t n);
+// The portable escape, eight bytes a step (the tail of a fast kernel).
 char* escapeTail(char* out, const char* p, size_t n);
 // Eight bytes escaped without a branch per byte.
 char* escapeEightBytes(char* out, const char* p);

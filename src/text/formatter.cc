@@ -186,19 +186,39 @@ size_t formatText(OutputSink& out, LayoutState& layout, std::string_view prefix,
 // a count of blanks, and the pieces of a wrapped line are cut from that
 // count and the text without making the expanded line. Returns false,
 // having written nothing, for a line the general way must take.
+// A numbered line: its first piece holds the "%7lu:" prefix, the blanks
+// of the tabs after it (counted from the prefix's start) and the text that
+// fits; the rest are continuation pieces as for any line.
+bool formatNumberedPlainLine(OutputSink& out, LayoutState& layout, const PlainLine& line,
+                             uint32_t number) {
+  uint64_t width = layout.lineChars;
+  uint64_t stop = static_cast<uint64_t>(layout.tabStop);
+  if (number > 9999999 || width < kLinePrefixLength) return false;  // a wider prefix, a narrow column
+  uint64_t blanks =
+      line.tabs == 0 ? 0 : stop - kLinePrefixLength % stop + (line.tabs - 1) * stop;
+  uint64_t total = kLinePrefixLength + blanks + line.length;
+  if (!layout.wrapLines) total = std::min(total, width);
+  uint64_t end = std::min(width, total);
+  uint64_t firstBlanks = std::min(end - kLinePrefixLength, blanks);
+  uint64_t firstText = end - kLinePrefixLength - firstBlanks;
+  emitNumberedPiece(out, layout, number, firstBlanks, line.text, firstText);
+  for (uint64_t start = end; start < total; start += width) {
+    uint64_t pieceEnd = std::min(start + width, total);
+    uint64_t before = kLinePrefixLength + blanks;  // columns before the text
+    uint64_t pieceBlanks = start < before ? std::min(pieceEnd, before) - start : 0;
+    uint64_t from = start > before ? start - before : 0;
+    uint64_t to = pieceEnd > before ? pieceEnd - before : 0;
+    emitPlainPiece(out, layout, pieceBlanks, line.text + from, to - from, false);
+  }
+  return true;
+}
+
 bool formatPlainLine(OutputSink& out, LayoutState& layout, const PlainLine& line,
                      bool numbered, uint32_t number) {
   uint64_t width = layout.lineChars;
   uint64_t stop = static_cast<uint64_t>(layout.tabStop);
   if (width == 0) return false;
-  if (numbered) {
-    if (number > 9999999) return false;  // a wider prefix
-    uint64_t blanks =
-        line.tabs == 0 ? 0 : stop - kLinePrefixLength % stop + (line.tabs - 1) * stop;
-    if (kLinePrefixLength + blanks + line.length > width) return false;
-    emitNumberedPiece(out, layout, number, blanks, line.text, line.length);
-    return true;
-  }
+  if (numbered) return formatNumberedPlainLine(out, layout, line, number);
   uint64_t blanks = line.tabs * stop;
   uint64_t total = blanks + line.length;
   if (!layout.wrapLines) total = std::min(total, width);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -55,6 +56,7 @@ bool InputSource::fill() {
     if (n > 0) {
       end_ = static_cast<size_t>(n);
       nextCrOrTextEnd_ = SIZE_MAX;
+      classifiedEnd_ = SIZE_MAX;
       return true;
     }
     if (n < 0) error_ = errno;
@@ -103,18 +105,40 @@ size_t InputSource::readLine(char* line, size_t limit) {
   return cutShortByError ? 0 : n;
 }
 
+void InputSource::classify(const ByteKernels& kernels, bool highSpecial) {
+  specials_.resize(end_ / 64 + 1);
+  kernels.classify(buffer_.data(), end_, highSpecial, specials_.data());
+  classifiedEnd_ = end_;
+  classifiedHigh_ = highSpecial;
+  classifiedBy_ = &kernels;
+}
+
+size_t InputSource::nextSpecial(size_t from, size_t stop) const {
+  size_t word = from / 64;
+  uint64_t bits = specials_[word] & (~uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++word * 64 >= stop) return stop;
+    bits = specials_[word];
+  }
+  return std::min(word * 64 + static_cast<size_t>(std::countr_zero(bits)), stop);
+}
+
 bool InputSource::viewLine(size_t limit, const ByteKernels& kernels, bool highSpecial,
                            PlainLine& line) {
   if (textEnded_ || !fill()) return false;
-  const char* start = buffer_.data() + begin_;
-  size_t available = std::min(end_ - begin_, limit);
-  size_t tabs = 0;
-  while (tabs < available && start[tabs] == '\t') ++tabs;
-  LineScan scan = kernels.scanLine(start + tabs, available - tabs, highSpecial);
-  if (scan.lineEnd == available - tabs || scan.special != scan.lineEnd) return false;
-  line.tabs = tabs;
-  line.text = start + tabs;
-  line.length = scan.lineEnd;
+  // The block is classified once, and every line of it found in its bits.
+  if (classifiedEnd_ != end_ || classifiedHigh_ != highSpecial || classifiedBy_ != &kernels) {
+    classify(kernels, highSpecial);
+  }
+  const char* base = buffer_.data();
+  size_t stop = begin_ + std::min(end_ - begin_, limit);
+  size_t start = begin_;
+  while (start < stop && base[start] == '\t') ++start;
+  size_t special = nextSpecial(start, stop);
+  if (special == stop || base[special] != '\n') return false;
+  line.tabs = start - begin_;
+  line.text = base + start;
+  line.length = special - start;
   return true;
 }
 
@@ -136,6 +160,7 @@ size_t InputSource::peek(char* data, size_t count) {
       begin_ = 0;
     }
     nextCrOrTextEnd_ = SIZE_MAX;
+    classifiedEnd_ = SIZE_MAX;
     ssize_t n = readBlock(buffer_.data() + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -50,7 +50,7 @@ class InputSource {
 
   // The next line without copying it, when it stands whole in the buffer,
   // ends in a line feed within limit characters, and holds after its
-  // leading tabs no byte the scan calls special (no CR, byte 26, NUL or
+  // leading tabs no special byte (isSpecialByte: no CR, byte 26, NUL or
   // form feed among them). False otherwise: readLine then reads it. The
   // view lasts until the next call; skipLine consumes it.
   bool viewLine(size_t limit, const ByteKernels& kernels, bool highSpecial, PlainLine& line);
@@ -63,6 +63,9 @@ class InputSource {
 
  private:
   bool fill();  // false at the end of the input or after an error
+  void classify(const ByteKernels& kernels, bool highSpecial);
+  // The first special byte in [from, stop), else stop.
+  size_t nextSpecial(size_t from, size_t stop) const;
   ssize_t readBlock(char* data, size_t size);
   size_t nextCrOrTextEnd();  // offset of the next CR or byte 26 in the buffer, else end_
 
@@ -71,6 +74,11 @@ class InputSource {
   size_t begin_ = 0;
   size_t end_ = 0;
   size_t capacity_ = 0;  // what reads may fill; the over-read room lies behind
+  // Bit i: buffer_[i] is special (byte kernels), for bytes below classifiedEnd_.
+  std::vector<uint64_t> specials_;
+  size_t classifiedEnd_ = SIZE_MAX;  // SIZE_MAX: not classified
+  bool classifiedHigh_ = false;
+  const ByteKernels* classifiedBy_ = nullptr;
   size_t nextCrOrTextEnd_ = SIZE_MAX;  // cached answer of nextCrOrTextEnd, valid in [begin_, end_]
   int fd_ = -1;
   bool ownsFd_ = false;
