@@ -148,14 +148,17 @@ TEST(Utf8Text, EveryCharacterInItsColumn) {
     if (c.baseline < kFirstBaseline - kPitch / 2) continue;  // the header
     long line = std::lround((c.baseline - kFirstBaseline) / kPitch);
     long column = std::lround((c.left - kLeft) / kCharWidth);
-    EXPECT_NEAR(c.baseline, kFirstBaseline + line * kPitch, 0.5) << "U+" << std::hex << static_cast<uint32_t>(c.character);
-    EXPECT_NEAR(c.left, kLeft + column * kCharWidth, 0.5) << "line " << line << " column " << column;
-    EXPECT_NEAR(c.right - c.left, kCharWidth, 0.5) << "line " << line << " column " << column;
+    auto codePoint = static_cast<uint32_t>(c.character);
+    EXPECT_NEAR(c.baseline, kFirstBaseline + line * kPitch, 0.5) << "U+" << std::hex << codePoint;
+    EXPECT_NEAR(c.left, kLeft + column * kCharWidth, 0.5) << "line " << line << " col " << column;
+    EXPECT_NEAR(c.right - c.left, kCharWidth, 0.5) << "line " << line << " col " << column;
     ASSERT_GE(line, 0);
-    ASSERT_LT(static_cast<size_t>(line), rows.size()) << "U+" << std::hex << static_cast<uint32_t>(c.character);
+    ASSERT_GE(column, 0);
+    ASSERT_LT(static_cast<size_t>(line), rows.size()) << "U+" << std::hex << codePoint;
     std::u32string& row = rows[static_cast<size_t>(line)];
-    if (row.size() <= static_cast<size_t>(column)) row.resize(static_cast<size_t>(column) + 1, U' ');
-    row[static_cast<size_t>(column)] = c.character;
+    auto at = static_cast<size_t>(column);
+    if (row.size() <= at) row.resize(at + 1, U' ');
+    row[at] = c.character;
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     while (!rows[i].empty() && rows[i].back() == U' ') rows[i].pop_back();
@@ -176,13 +179,15 @@ std::string collapsedBlanks(std::string_view text) {
 }
 
 TEST(Utf8Text, ThroughPdfEveryLineComesBack) {
-  const std::vector<std::string> optionSets[] = {{"-X", "utf-8"}, {"-X", "utf-8", "-r2G", "-S", "Ωμέγα"}};
+  const std::vector<std::string> optionSets[] = {{"-X", "utf-8"},
+                                                 {"-X", "utf-8", "-r2G", "-S", "Ωμέγα"}};
   for (const auto& options : optionSets) {
     e2e::Outcome o = utf8Document(options);
     ASSERT_EQ(o.status, 0);
     // Every line between line ends, blanks collapsed.
     std::string text = consumers::pdfText(o.out), lines = "\n";
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       lines.append(collapsedBlanks(text.substr(start, end - start))).push_back('\n');
     }
     for (const char* wanted : kUtf8Shown) {
@@ -287,10 +292,13 @@ TEST(DscTools, Ps2pdfKeepsThePageCount) {
     text += "line " + std::to_string(i) + "\n";
     utf8Text += lineText(i, " – Größe ж Ωμέγα ═╬═ 漢") + "\n";
   }
-  const std::vector<std::string> optionSets[] = {
-      {}, {"-r2G"}, {"-S", "X", "-N"},
-      {"-X", "utf-8"}, {"-X", "utf-8", "-r2G", "-S", "ГРИФ – Ωμέγα"}, {"-X", "utf-8", "-2", "-N"},
-      {"-X", "utf-8", "-G", "-r", "-b", "Überblick"}};
+  const std::vector<std::string> optionSets[] = {{},
+                                                 {"-r2G"},
+                                                 {"-S", "X", "-N"},
+                                                 {"-X", "utf-8"},
+                                                 {"-X", "utf-8", "-r2G", "-S", "ГРИФ – Ωμέγα"},
+                                                 {"-X", "utf-8", "-2", "-N"},
+                                                 {"-X", "utf-8", "-G", "-r", "-b", "Überblick"}};
   for (const auto& options : optionSets) {
     bool utf8 = !options.empty() && options[0] == "-X";
     e2e::Case run{"pdf", options, {}, e2e::kNoInput, {{"t.txt", utf8 ? utf8Text : text}}};
