@@ -15,28 +15,49 @@ struct Cursor {
     rest.remove_prefix(word.size());
     return true;
   }
-  bool number() {
+  bool number(long* value = nullptr) {
     size_t i = !rest.empty() && rest[0] == '-' ? 1 : 0;
     size_t digits = i;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    long n = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
+      if (n < 1000000000000L) n = 10 * n + (rest[digits] - '0');
+      ++digits;
+    }
     if (digits == i) return false;
+    if (value) *value = i ? -n : n;
     rest.remove_prefix(digits);
     return true;
   }
-  // "(" text ")" with a backslash before every "(", ")" and backslash.
-  bool literal() {
+  // "(" text ")" with a backslash before every "(", ")" and backslash;
+  // length receives the characters of the text, high whether one is 0x80
+  // or above.
+  bool literal(long* length = nullptr, bool* high = nullptr) {
     if (!take("(")) return false;
+    long count = 0;
+    bool above = false;
     while (!rest.empty()) {
       char c = rest[0];
       rest.remove_prefix(1);
-      if (c == ')') return true;
+      if (c == ')') {
+        if (length) *length = count;
+        if (high) *high = above;
+        return true;
+      }
       if (c == '(') return false;
       if (c == '\\') {
         if (rest.empty() || (rest[0] != '(' && rest[0] != ')' && rest[0] != '\\')) return false;
         rest.remove_prefix(1);
       }
+      above = above || static_cast<unsigned char>(c) >= 0x80;
+      ++count;
     }
     return false;
+  }
+  // A plane number after "BodyF": none for plane 0, else 1 up to planes - 1.
+  bool planeSuffix(int planes, long* plane) {
+    *plane = 0;
+    if (rest.empty() || rest[0] < '1' || rest[0] > '9') return true;
+    return number(plane) && *plane < planes;
   }
   bool done() const { return rest.empty(); }
 };
@@ -46,20 +67,84 @@ bool isPageComment(std::string_view line) {
   return c.take("%%Page: ") && c.number() && c.take(" ") && c.number() && c.done();
 }
 
-bool isPageStart(std::string_view line) {
-  Cursor c{line};
-  return c.take("(") && c.number() && c.take(") ") && c.literal() && c.take(" StartPage") &&
-         c.done();
+// [p (text) p (text) ...]: plane numbers and literals, one pair a run, a
+// plane beyond 0 among them, each run in a plane other than the last's.
+bool planeArray(Cursor& c, int planes) {
+  if (!c.take("[")) return false;
+  bool beyondZero = false;
+  long previous = -1;
+  do {
+    long plane = -1;
+    if (!(c.number(&plane) && plane >= 0 && plane < planes && plane != previous && c.take(" ") &&
+          c.literal())) {
+      return false;
+    }
+    beyondZero = beyondZero || plane > 0;
+    previous = plane;
+  } while (c.take(" "));
+  return c.take("]") && beyondZero;
 }
 
-bool isLineCommand(std::string_view line) {
+bool isPageStart(std::string_view line, const DocumentRules& rules) {
   Cursor c{line};
-  if (!line.empty() && line[0] != '(') {
-    if (!(c.number() && c.take(" ") && c.number() && c.take(" K "))) return false;
+  if (!(c.take("(") && c.number() && c.take(") "))) return false;
+  bool title = rules.runs && !line.empty() && c.rest.substr(0, 1) == "[" ? planeArray(c, rules.planes)
+                                                                          : c.literal();
+  return title && c.take(" StartPage") && c.done();
+}
+
+// The runs after the first run's column: "BodyFn R" and then
+// " (text) Y X N BodyFn R" for each further run, all at the line's place,
+// each starting where the one before ends, in a plane other than the one
+// before, and holding a character beyond ASCII (the one that chose its
+// plane). end receives the column after the last run.
+bool runs(Cursor& c, long y, long x, long column, long length, bool high,
+          const DocumentRules& rules, long* end) {
+  bool beyondZero = false;
+  long previous = -1;
+  for (;;) {
+    long plane = 0;
+    if (!(c.take(" BodyF") && c.planeSuffix(rules.planes, &plane) && c.take(" R"))) return false;
+    if (!high || plane == previous || column < 0) return false;
+    beyondZero = beyondZero || plane > 0;
+    previous = plane;
+    *end = column + length;
+    if (c.done()) return beyondZero;
+    long runY = 0, runX = 0;
+    if (!(c.take(" ") && c.literal(&length, &high) && c.take(" ") && c.number(&runY) &&
+          c.take(" ") && c.number(&runX) && c.take(" ") && c.number(&column))) {
+      return false;
+    }
+    if (runY != y || runX != x || column != *end) return false;
   }
-  if (!(c.literal() && c.take(" ") && c.number() && c.take(" ") && c.number())) return false;
-  if (c.take(" T")) return c.done();
-  return c.take(" ") && c.number() && c.take(" L") && c.done();
+}
+
+bool isLineCommand(std::string_view line, const DocumentRules& rules) {
+  Cursor c{line};
+  long y = 0, x = 0;
+  bool continued = !line.empty() && line[0] != '(';
+  if (continued) {
+    if (!(c.number(&y) && c.take(" ") && c.number(&x) && c.take(" K "))) return false;
+  }
+  long length = 0, lineY = 0, lineX = 0;
+  bool high = false;
+  if (!(c.literal(&length, &high) && c.take(" ") && c.number(&lineY) && c.take(" ") &&
+        c.number(&lineX))) {
+    return false;
+  }
+  if (continued && (lineY != y || lineX != x)) return false;
+  long end = length;
+  if (!c.take(" T")) {
+    long column = 0;
+    if (!(c.take(" ") && c.number(&column))) return false;
+    if (c.take(" L")) {
+      if (column <= 0) return false;  // leading blanks, when there are any
+      end = column + length;
+    } else if (!(rules.runs && runs(c, lineY, lineX, column, length, high, rules, &end))) {
+      return false;
+    }
+  }
+  return c.done() && (rules.lineChars <= 0 || end <= rules.lineChars);
 }
 
 std::vector<std::string_view> linesOf(std::string_view text) {
@@ -75,7 +160,7 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 
 }  // namespace
 
-std::string documentProblem(const std::string& document) {
+std::string documentProblem(const std::string& document, const DocumentRules& rules) {
   if (document.rfind("%!PS-Adobe-1.0\n", 0) != 0) return "no header";
   if (document.empty() || document.back() != '\n') return "no line end at the end";
   std::vector<std::string_view> lines = linesOf(document);
@@ -88,7 +173,7 @@ std::string documentProblem(const std::string& document) {
     std::string_view line = lines[i];
     std::string where = "line " + std::to_string(i + 1) + ": " + std::string(line);
     if (isPageComment(line)) {
-      if (open || i + 1 == lines.size() || !isPageStart(lines[i + 1])) return "bad page start at " + where;
+      if (open || i + 1 == lines.size() || !isPageStart(lines[i + 1], rules)) return "bad page start at " + where;
       open = true;
       ++pages;
       ++i;
@@ -99,7 +184,7 @@ std::string documentProblem(const std::string& document) {
       if (open || i + 2 != lines.size()) return "bad trailer at " + where;
       if (lines[i + 1] != "%%Pages: " + std::to_string(pages)) return "wrong page count";
       return "";
-    } else if (!open || !isLineCommand(line)) {
+    } else if (!open || !isLineCommand(line, rules)) {
       return "unexpected " + where;
     }
   }
