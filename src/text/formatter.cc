@@ -186,6 +186,19 @@ size_t formatText(OutputSink& out, LayoutState& layout, std::string_view prefix,
   return 0;
 }
 
+// How many bytes at the end of a piece cut at the read limit begin a UTF-8
+// character that the next piece ends: they wait for it, so the character
+// stays whole. 0 when the piece ends with a whole character.
+size_t cutCharacterStart(const char* text, size_t length) {
+  for (size_t back = 1; back <= 3 && back <= length; ++back) {
+    auto byte = static_cast<unsigned char>(text[length - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    size_t needed = byte < 0xC2 || byte > 0xF4 ? 0 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    return needed > back ? back : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 char* writeLinePrefix(char* end, uint32_t number) {
@@ -219,8 +232,11 @@ uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
   bool startOfInput = true;
   bool textSeen = false;
   uint32_t lineNumber = 1;
+  size_t waiting = 0;  // bytes of a cut character, moved to the front
   beginFile(layout, title);
-  for (size_t count; (count = in.readLine(textStart, limit)) != 0; startOfInput = false) {
+  for (size_t count; (count = waiting + in.readLine(textStart + waiting, limit - waiting)) != 0;
+       startOfInput = false) {
+    waiting = 0;
     // A NUL ends the line's text; the rest of the line is read but not shown.
     const void* nul = std::memchr(textStart, '\0', count);
     size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - textStart) : count;
@@ -229,11 +245,16 @@ uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
       if (textSeen) nextColumn(out, layout);
       continue;
     }
+    if (layout.encoding == TextEncoding::utf8 && !nul && count == limit && length == count) {
+      waiting = cutCharacterStart(textStart, length);
+      length -= waiting;
+    }
     const char* start = lineNumbers ? writeLinePrefix(textStart, lineNumber) : textStart;
     missingGlyphs += formatText(out, layout, std::string_view(start, static_cast<size_t>(textStart - start)),
                                 std::string_view(textStart, length), startOfInput, scratch);
     textSeen = true;
     ++lineNumber;
+    std::memmove(textStart, textStart + length, waiting);
   }
   endFile(out, layout);
   return missingGlyphs;

@@ -255,6 +255,31 @@ TEST(FormatUtf8, CountsCharactersWithoutAGlyph) {
   }
 }
 
+// A line longer than a read is read in pieces; a character the cut falls in
+// goes whole to the next piece.
+TEST(FormatUtf8, ReadsOfLongLinesKeepCharactersWhole) {
+  const std::string zh = slots(U"ж"), box = slots(U"─");
+  // 8,190 bytes are 91 pieces, the last 22 on page 2: the character's line
+  // is the 23rd there.
+  struct {
+    size_t before;  // ASCII bytes before the character
+    std::string character;
+    Options options;
+    std::string lastLine;
+  } cases[] = {
+      {8190, "\xC3\xA9", kUtf8, "(\xE9z) 54500 2500 T\n|"},
+      {8190, "\xE2\x94\x80", kUtf8, "(" + box + "z) 54500 2500 0 BodyF4 R\n|"},
+      {8189, "\xE2\x94\x80", kUtf8, "(" + box + "z) 54500 2500 0 BodyF4 R\n|"},
+      {8188, "\xF0\x9F\x98\x80", kUtf8, "(? z) 54500 2500 T\n|"},
+      {8182, "\xD0\xB6", {.lineNumbers = true, .wrap = false, .encoding = TextEncoding::utf8},
+       "(2:" + zh + "z) 77600 2500 6 BodyF3 R\n|"},
+  };
+  for (const auto& c : cases) {
+    std::string out = lines(std::string(c.before, 'a') + c.character + "z\n", c.options);
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 3) + 1), c.lastLine) << c.before;
+  }
+}
+
 TEST(WriteLinePrefix, RightAlignedAndWidening) {
   struct {
     uint32_t number;
