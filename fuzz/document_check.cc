@@ -88,8 +88,8 @@ bool planeArray(Cursor& c, int planes) {
 bool isPageStart(std::string_view line, const DocumentRules& rules) {
   Cursor c{line};
   if (!(c.take("(") && c.number() && c.take(") "))) return false;
-  bool title = rules.runs && !line.empty() && c.rest.substr(0, 1) == "[" ? planeArray(c, rules.planes)
-                                                                          : c.literal();
+  bool array = rules.runs && c.rest.substr(0, 1) == "[";
+  bool title = array ? planeArray(c, rules.planes) : c.literal();
   return title && c.take(" StartPage") && c.done();
 }
 
@@ -173,7 +173,9 @@ std::string documentProblem(const std::string& document, const DocumentRules& ru
     std::string_view line = lines[i];
     std::string where = "line " + std::to_string(i + 1) + ": " + std::string(line);
     if (isPageComment(line)) {
-      if (open || i + 1 == lines.size() || !isPageStart(lines[i + 1], rules)) return "bad page start at " + where;
+      if (open || i + 1 == lines.size() || !isPageStart(lines[i + 1], rules)) {
+        return "bad page start at " + where;
+      }
       open = true;
       ++pages;
       ++i;
