@@ -15,26 +15,41 @@ struct Cursor {
     rest.remove_prefix(word.size());
     return true;
   }
-  bool number() {
+  bool number(long* value = nullptr) {
     size_t i = !rest.empty() && rest[0] == '-' ? 1 : 0;
     size_t digits = i;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    long n = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
+      if (n < 1000000000000L) n = 10 * n + (rest[digits] - '0');
+      ++digits;
+    }
     if (digits == i) return false;
+    if (value) *value = i ? -n : n;
     rest.remove_prefix(digits);
     return true;
   }
-  // "(" text ")" with a backslash before every "(", ")" and backslash.
-  bool literal() {
+  // "(" text ")" with a backslash before every "(", ")" and backslash;
+  // length receives the characters of the text, high whether one is 0x80
+  // or above.
+  bool literal(long* length = nullptr, bool* high = nullptr) {
     if (!take("(")) return false;
+    long count = 0;
+    bool above = false;
     while (!rest.empty()) {
       char c = rest[0];
       rest.remove_prefix(1);
-      if (c == ')') return true;
+      if (c == ')') {
+        if (length) *length = count;
+        if (high) *high = above;
+        return true;
+      }
       if (c == '(') return false;
       if (c == '\\') {
         if (rest.empty() || (rest[0] != '(' && rest[0] != ')' && rest[0] != '\\')) return false;
         rest.remove_prefix(1);
       }
+      above = above || static_cast<unsigned char>(c) >= 0x80;
+      ++count;
     }
     return false;
   }
@@ -46,20 +61,62 @@ bool isPageComment(std::string_view line) {
   return c.take("%%Page: ") && c.number() && c.take(" ") && c.number() && c.done();
 }
 
-bool isPageStart(std::string_view line) {
-  Cursor c{line};
-  return c.take("(") && c.number() && c.take(") ") && c.literal() && c.take(" StartPage") &&
-         c.done();
+// [p (text) p (text) ...]: plane numbers and literals, one pair a run, a
+// plane beyond 0 among them, each run in a plane other than the last's.
+// length receives the characters of all the runs.
+bool planeArray(Cursor& c, int planes, long* length = nullptr) {
+  if (!c.take("[")) return false;
+  bool beyondZero = false;
+  long previous = -1, total = 0;
+  do {
+    long plane = -1, runLength = 0;
+    if (!(c.number(&plane) && plane >= 0 && plane < planes && plane != previous && c.take(" ") &&
+          c.literal(&runLength))) {
+      return false;
+    }
+    beyondZero = beyondZero || plane > 0;
+    previous = plane;
+    total += runLength;
+  } while (c.take(" "));
+  if (length) *length = total;
+  return c.take("]") && beyondZero;
 }
 
-bool isLineCommand(std::string_view line) {
+bool isPageStart(std::string_view line, const DocumentRules& rules) {
   Cursor c{line};
-  if (!line.empty() && line[0] != '(') {
-    if (!(c.number() && c.take(" ") && c.number() && c.take(" K "))) return false;
+  if (!(c.take("(") && c.number() && c.take(") "))) return false;
+  bool array = rules.runs && c.rest.substr(0, 1) == "[";
+  bool title = array ? planeArray(c, rules.planes) : c.literal();
+  return title && c.take(" StartPage") && c.done();
+}
+
+// "(text) Y X T", "(text) Y X N L" or, in a document of runs,
+// "[runs] Y X N R", after "Y X K " at the same place for a continuation.
+bool isLineCommand(std::string_view line, const DocumentRules& rules) {
+  Cursor c{line};
+  long y = 0, x = 0;
+  bool continued = !line.empty() && line[0] != '(' && line[0] != '[';
+  if (continued) {
+    if (!(c.number(&y) && c.take(" ") && c.number(&x) && c.take(" K "))) return false;
   }
-  if (!(c.literal() && c.take(" ") && c.number() && c.take(" ") && c.number())) return false;
-  if (c.take(" T")) return c.done();
-  return c.take(" ") && c.number() && c.take(" L") && c.done();
+  long length = 0, lineY = 0, lineX = 0;
+  bool runs = rules.runs && c.rest.substr(0, 1) == "[";
+  bool text = runs ? planeArray(c, rules.planes, &length) : c.literal(&length);
+  if (!(text && c.take(" ") && c.number(&lineY) && c.take(" ") && c.number(&lineX))) {
+    return false;
+  }
+  if (continued && (lineY != y || lineX != x)) return false;
+  long end = length;
+  if (runs) {
+    long column = 0;
+    if (!(c.take(" ") && c.number(&column) && column >= 0 && c.take(" R"))) return false;
+    end = column + length;
+  } else if (!c.take(" T")) {
+    long column = 0;
+    if (!(c.take(" ") && c.number(&column) && column > 0 && c.take(" L"))) return false;
+    end = column + length;
+  }
+  return c.done() && (rules.lineChars <= 0 || end <= rules.lineChars);
 }
 
 std::vector<std::string_view> linesOf(std::string_view text) {
@@ -75,7 +132,7 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 
 }  // namespace
 
-std::string documentProblem(const std::string& document) {
+std::string documentProblem(const std::string& document, const DocumentRules& rules) {
   if (document.rfind("%!PS-Adobe-1.0\n", 0) != 0) return "no header";
   if (document.empty() || document.back() != '\n') return "no line end at the end";
   std::vector<std::string_view> lines = linesOf(document);
@@ -88,7 +145,9 @@ std::string documentProblem(const std::string& document) {
     std::string_view line = lines[i];
     std::string where = "line " + std::to_string(i + 1) + ": " + std::string(line);
     if (isPageComment(line)) {
-      if (open || i + 1 == lines.size() || !isPageStart(lines[i + 1])) return "bad page start at " + where;
+      if (open || i + 1 == lines.size() || !isPageStart(lines[i + 1], rules)) {
+        return "bad page start at " + where;
+      }
       open = true;
       ++pages;
       ++i;
@@ -99,7 +158,7 @@ std::string documentProblem(const std::string& document) {
       if (open || i + 2 != lines.size()) return "bad trailer at " + where;
       if (lines[i + 1] != "%%Pages: " + std::to_string(pages)) return "wrong page count";
       return "";
-    } else if (!open || !isLineCommand(line)) {
+    } else if (!open || !isLineCommand(line, rules)) {
       return "unexpected " + where;
     }
   }

@@ -7,7 +7,16 @@
 
 namespace fuzzcheck {
 
+struct DocumentRules {
+  // A UTF-8 document: body lines may be runs "[p (...) ...] Y X N R" and
+  // page titles arrays of plane numbers and literals, planes below planes.
+  bool runs = false;
+  int planes = 1;
+  // When above 0, no piece of a line may reach beyond this many columns.
+  int lineChars = 0;
+};
+
 // An empty text when the document is well formed, else what is wrong.
-std::string documentProblem(const std::string& document);
+std::string documentProblem(const std::string& document, const DocumentRules& rules = {});
 
 }  // namespace fuzzcheck

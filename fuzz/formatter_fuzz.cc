@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   formatFile(in, out, layout, "fuzz (title)", s.lineNumbers);
   writeTrailer(out, layout);
   out.flush();
-  std::string problem = fuzzcheck::documentProblem(document);
+  std::string problem = fuzzcheck::documentProblem(document, {.lineChars = layout.lineChars});
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     std::abort();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -22,6 +23,27 @@ int countOf(const std::string& text, const std::string& word) {
   int count = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
   return count;
+}
+
+// A character of one to four bytes of UTF-8.
+char32_t utf8Value(std::string_view bytes) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() == 1) return byte(0);
+  char32_t c = byte(0) & (0x7F >> bytes.size());
+  for (size_t i = 1; i < bytes.size(); ++i) c = c << 6 | (byte(i) & 0x3F);
+  return c;
+}
+
+// The character of a txtwrite c="..." value: an entity or the character.
+char32_t entityValue(std::string_view value) {
+  if (value == "&quot;") return U'"';
+  if (value == "&amp;") return U'&';
+  if (value == "&lt;") return U'<';
+  if (value == "&gt;") return U'>';
+  if (value == "&apos;") return U'\'';
+  if (value.starts_with("&#x")) return std::stoul(std::string(value.substr(3)), nullptr, 16);
+  if (value.starts_with("&#")) return std::stoul(std::string(value.substr(2)));
+  return utf8Value(value);
 }
 
 }  // namespace
@@ -79,6 +101,48 @@ std::string extractText(const std::string& document) {
   return runCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- " +
                     file.path())
       .output;
+}
+
+std::vector<PlacedCharacter> placedCharacters(const std::string& document) {
+  TempFile file("doc.ps", document);
+  std::string xml = runCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -dTextFormat=0 "
+                               "-sOutputFile=- " + file.path())
+                        .output;
+  std::vector<PlacedCharacter> placed;
+  int page = 0;
+  std::istringstream lines(xml);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "<page>") ++page;
+    PlacedCharacter c{page};
+    double top = 0, bottom = 0;
+    char value[32] = {};
+    if (std::sscanf(line.c_str(), "<char bbox=\"%lf %lf %lf %lf\" c=\"%31[^\"]\"/>", &c.left,
+                    &top, &c.right, &bottom, value) == 5) {
+      c.baseline = bottom;
+      c.character = entityValue(value);
+      placed.push_back(c);
+    }
+  }
+  return placed;
+}
+
+std::u32string codePoints(std::string_view utf8) {
+  std::u32string text;
+  for (size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    text.push_back(utf8Value(utf8.substr(i, length)));
+    i += length;
+  }
+  return text;
+}
+
+std::string pdfText(const std::string& document) {
+  TempFile file("doc.ps", document);
+  std::string pdf = file.sibling("doc.pdf");
+  CommandResult convert = runCommand("ps2pdf " + file.path() + " " + pdf);
+  if (convert.status != 0) return "ps2pdf failed: " + convert.output;
+  return runCommand("pdftotext " + pdf + " -").output;
 }
 
 TempFile::TempFile(const std::string& name, const std::string& bytes) {

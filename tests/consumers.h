@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace consumers {
 
@@ -35,6 +37,25 @@ std::string readBytes(const std::string& path);
 
 // The text Ghostscript extracts from the document (txtwrite device).
 std::string extractText(const std::string& document);
+
+// One character as Ghostscript's txtwrite device places it, in points from
+// the top left of the page: the left and right of its box, its baseline.
+struct PlacedCharacter {
+  int page = 0;  // from 1
+  double left = 0;
+  double right = 0;
+  double baseline = 0;
+  char32_t character = 0;
+};
+
+// Every character shown, in the order shown (txtwrite's XML form).
+std::vector<PlacedCharacter> placedCharacters(const std::string& document);
+
+// The characters of a UTF-8 text.
+std::u32string codePoints(std::string_view utf8);
+
+// The text pdftotext reads from the PDF that ps2pdf makes of the document.
+std::string pdfText(const std::string& document);
 
 // A file in a fresh temporary folder, removed with the object.
 class TempFile {

@@ -1,8 +1,10 @@
 // The documents against the tools people feed them to: Ghostscript's text
-// extraction gives every input line back, and the DSC tools (psselect,
-// psnup, ps2pdf) take the documents apart and put them together.
+// extraction gives every input line back, each character of a UTF-8 text in
+// its column, and the DSC tools (psselect, psnup, ps2pdf) take the documents
+// apart and put them together.
 #include <gtest/gtest.h>
 
+#include <cmath>
 
 #include "consumers.h"
 #include "e2e_harness.h"
@@ -101,51 +103,205 @@ TEST(NothingLost, EveryInputLineComesBackFromTheRenderedText) {
   }
 }
 
-std::string threePageDocument() {
+// utf8.txt as -X utf-8 shows it: letters and their marks composed, the
+// invalid bytes read as Windows-1252, the straight quote and the grave as
+// they are, and each of the two wide characters without a glyph a '?' and
+// a blank.
+const char* const kUtf8Shown[] = {
+    "Français : l’élève a mangé une crème brûlée à Noël.",
+    "Deutsch: Größe, Straße, über, Äpfel, Öl.",
+    "Español: ¿Qué tal? ¡Mañana, señor!",
+    "Polski: Zażółć gęślą jaźń.",
+    "Čeština: Příliš žluťoučký kůň úpěl ďábelské ódy.",
+    "Türkçe: Işık, ğüşiöç, İstanbul.",
+    "Ελληνικά: Καλημέρα κόσμε, Ωμέγα.",
+    "Русский: Съешь же ещё этих мягких булок.",
+    "“Curly” ‘quotes’ — dashes – and … an ellipsis, €100.",
+    "case '1': `cmd`",
+    "┌──────┬──────┐",
+    "│ box  │ draw │",
+    "└──────┴──────┘",
+    "NFD: Caf\u00e9, na\u00efve, Z\u00fcrich.",
+    "Invalid: café and À¯ end.",
+    "CJK: ? ?  wide.",
+};
+
+e2e::Outcome utf8Document(std::vector<std::string> options) {
+  e2e::Case run{"utf8", std::move(options), {}};
+  run.args.insert(run.args.end(), {"-p", "-", "utf8.txt"});
+  return e2e::runCase(run);
+}
+
+// The default page in points from the top: the first baseline 55 down
+// (787 up on 842), 11 between baselines; columns of 6 from 25.
+constexpr double kFirstBaseline = 55, kPitch = 11, kLeft = 25, kCharWidth = 6;
+
+// Each character of the body stands in its line and column, exactly where
+// the text puts it: the lines read back from the places equal the input.
+TEST(Utf8Text, EveryCharacterInItsColumn) {
+  e2e::Outcome o = utf8Document({"-X", "utf-8"});
+  ASSERT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "quillpage: utf8.txt: 2 characters have no glyph and print as ?\n");
+  std::vector<std::u32string> rows(std::size(kUtf8Shown));
+  for (const consumers::PlacedCharacter& c : consumers::placedCharacters(o.out)) {
+    ASSERT_EQ(c.page, 1);
+    if (c.baseline < kFirstBaseline - kPitch / 2) continue;  // the header
+    long line = std::lround((c.baseline - kFirstBaseline) / kPitch);
+    long column = std::lround((c.left - kLeft) / kCharWidth);
+    auto codePoint = static_cast<uint32_t>(c.character);
+    EXPECT_NEAR(c.baseline, kFirstBaseline + line * kPitch, 0.5) << "U+" << std::hex << codePoint;
+    EXPECT_NEAR(c.left, kLeft + column * kCharWidth, 0.5) << "line " << line << " col " << column;
+    EXPECT_NEAR(c.right - c.left, kCharWidth, 0.5) << "line " << line << " col " << column;
+    ASSERT_GE(line, 0);
+    ASSERT_GE(column, 0);
+    ASSERT_LT(static_cast<size_t>(line), rows.size()) << "U+" << std::hex << codePoint;
+    std::u32string& row = rows[static_cast<size_t>(line)];
+    auto at = static_cast<size_t>(column);
+    if (row.size() <= at) row.resize(at + 1, U' ');
+    row[at] = c.character;
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    while (!rows[i].empty() && rows[i].back() == U' ') rows[i].pop_back();
+    EXPECT_TRUE(rows[i] == consumers::codePoints(kUtf8Shown[i])) << "line " << i + 1 << ": "
+                                                                  << kUtf8Shown[i];
+  }
+}
+
+// Blanks collapsed, as pdftotext gives them.
+std::string collapsedBlanks(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == ' ' && (result.empty() || result.back() == ' ')) continue;
+    result += c;
+  }
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  return result;
+}
+
+TEST(Utf8Text, ThroughPdfEveryLineComesBack) {
+  const std::vector<std::string> optionSets[] = {{"-X", "utf-8"},
+                                                 {"-X", "utf-8", "-r2G", "-S", "Ωμέγα"}};
+  for (const auto& options : optionSets) {
+    e2e::Outcome o = utf8Document(options);
+    ASSERT_EQ(o.status, 0);
+    // Every line between line ends, blanks collapsed.
+    std::string text = consumers::pdfText(o.out), lines = "\n";
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      lines.append(collapsedBlanks(text.substr(start, end - start))).push_back('\n');
+    }
+    for (const char* wanted : kUtf8Shown) {
+      std::string line = "\n";
+      line.append(collapsedBlanks(wanted)).push_back('\n');
+      EXPECT_NE(lines.find(line), std::string::npos) << options.size() << ": " << wanted
+                                                     << "\nin:" << lines;
+    }
+  }
+}
+
+// Windows-1252 text reads the same as Latin-1 and, its bytes being no valid
+// UTF-8, as UTF-8; no-break space and soft hyphen show as a blank and a
+// hyphen, the five undefined bytes as ?.
+TEST(Latin1Text, SamePageTextUnderBothEncodings) {
+  const std::string undefined = "a\x81" "b\x8d" "c\x8f" "d\x90" "e\x9d" "f\xa0" "g\xad" "h\n";
+  std::string shown[2];
+  const char* encodings[] = {"latin1", "utf-8"};
+  for (int i = 0; i < 2; ++i) {
+    e2e::Outcome o = e2e::runCase({"latin1", {"-X", encodings[i], "-p", "-", "latin1.txt", "u.txt"},
+                                   {}, e2e::kNoInput, {{"u.txt", undefined}}});
+    ASSERT_EQ(o.status, 0) << encodings[i];
+    EXPECT_EQ(o.err, "") << encodings[i];
+    shown[i] = consumers::extractText(o.out);
+    for (const char* wanted : {"Français : l'élève a mangé une crème brûlée à Noël.",
+                               "Español: ¿Qué tal? ¡Mañana, señor! ½ × ÷ ± ° © ®",
+                               "Windows-1252: € 10, “quoted” – dash …", "a?b?c?d?e?f g-h"}) {
+      EXPECT_NE(shown[i].find(wanted), std::string::npos) << encodings[i] << ": " << wanted
+                                                          << "\nin:\n" << shown[i];
+    }
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+}
+
+// A document of numbered lines, each ending in suffix, and where its second
+// page begins.
+struct Paged {
+  std::vector<std::string> options;
+  std::string suffix;
+  int pages;
+  int secondPageLine;
+};
+
+const Paged kPaged[] = {
+    {{}, "", 3, 70},
+    {{"-X", "utf-8"}, " – ж é Ωμέγα ┼", 3, 70},
+    {{"-X", "utf-8", "-G", "-b", "Überblick – Обзор"}, " – ж", 3, 67},
+};
+
+std::string lineText(int number, const std::string& suffix) {
+  return "line " + std::to_string(number) + suffix;
+}
+
+std::string pagedDocument(const Paged& p) {
   std::string text;
-  for (int i = 1; i <= 150; ++i) text += "line " + std::to_string(i) + "\n";
-  e2e::Outcome o = e2e::runCase({"three", {"-p", "-", "t.txt"}, {}, e2e::kNoInput, {{"t.txt", text}}});
-  EXPECT_EQ(consumers::trailerPageCount(o.out), 3);
+  for (int i = 1; i <= 150; ++i) text += lineText(i, p.suffix) + "\n";
+  e2e::Case run{"paged", p.options, {}, e2e::kNoInput, {{"t.txt", text}}};
+  run.args.insert(run.args.end(), {"-p", "-", "t.txt"});
+  e2e::Outcome o = e2e::runCase(run);
+  EXPECT_EQ(consumers::trailerPageCount(o.out), p.pages) << p.options.size();
   return o.out;
 }
 
 TEST(DscTools, PsselectPicksTheSecondPage) {
-  TempFile doc("doc.ps", threePageDocument());
-  std::string picked = doc.sibling("picked.ps");
-  auto result = consumers::runCommand("psselect -p2 " + doc.path() + " " + picked);
-  ASSERT_EQ(result.status, 0) << result.output;
-  std::string document = consumers::readBytes(picked);
-  consumers::Rendering shown = consumers::render(document);
-  EXPECT_TRUE(shown.clean) << shown.output;
-  EXPECT_EQ(shown.pages, 1);
-  std::string text = consumers::extractText(document);
-  EXPECT_NE(text.find("line 70"), std::string::npos);
-  EXPECT_EQ(text.find("line 69\n"), std::string::npos);
+  for (const Paged& p : kPaged) {
+    TempFile doc("doc.ps", pagedDocument(p));
+    std::string picked = doc.sibling("picked.ps");
+    auto result = consumers::runCommand("psselect -p2 " + doc.path() + " " + picked);
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::string document = consumers::readBytes(picked);
+    consumers::Rendering shown = consumers::render(document);
+    EXPECT_TRUE(shown.clean) << shown.output;
+    EXPECT_EQ(shown.pages, 1);
+    std::string text = consumers::extractText(document);
+    EXPECT_NE(text.find(lineText(p.secondPageLine, p.suffix)), std::string::npos) << text;
+    EXPECT_EQ(text.find(lineText(p.secondPageLine - 1, p.suffix)), std::string::npos) << text;
+  }
 }
 
 TEST(DscTools, PsnupMakesATwoUpDocumentThatRenders) {
-  TempFile doc("doc.ps", threePageDocument());
-  std::string twoUp = doc.sibling("two-up.ps");
-  auto result = consumers::runCommand("psnup -q -2 " + doc.path() + " " + twoUp);
-  ASSERT_EQ(result.status, 0) << result.output;
-  std::string document = consumers::readBytes(twoUp);
-  consumers::Rendering shown = consumers::render(document);
-  EXPECT_TRUE(shown.clean) << shown.output;
-  // psnup wraps showpage itself, so its sheets are counted by their comments.
-  size_t sheets = 0;
-  for (size_t at = document.find("\n%%Page:"); at != std::string::npos;
-       at = document.find("\n%%Page:", at + 1)) {
-    ++sheets;
+  for (const Paged& p : kPaged) {
+    TempFile doc("doc.ps", pagedDocument(p));
+    std::string twoUp = doc.sibling("two-up.ps");
+    auto result = consumers::runCommand("psnup -q -2 " + doc.path() + " " + twoUp);
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::string document = consumers::readBytes(twoUp);
+    consumers::Rendering shown = consumers::render(document);
+    EXPECT_TRUE(shown.clean) << shown.output;
+    // psnup wraps showpage itself, so its sheets are counted by their comments.
+    size_t sheets = 0;
+    for (size_t at = document.find("\n%%Page:"); at != std::string::npos;
+         at = document.find("\n%%Page:", at + 1)) {
+      ++sheets;
+    }
+    EXPECT_EQ(sheets, 2u) << p.options.size();
   }
-  EXPECT_EQ(sheets, 2u);
 }
 
 TEST(DscTools, Ps2pdfKeepsThePageCount) {
-  std::string text;
-  for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
-  const std::vector<std::string> optionSets[] = {{}, {"-r2G"}, {"-S", "X", "-N"}};
+  std::string text, utf8Text;
+  for (int i = 1; i <= 200; ++i) {
+    text += "line " + std::to_string(i) + "\n";
+    utf8Text += lineText(i, " – Größe ж Ωμέγα ═╬═ 漢") + "\n";
+  }
+  const std::vector<std::string> optionSets[] = {{},
+                                                 {"-r2G"},
+                                                 {"-S", "X", "-N"},
+                                                 {"-X", "utf-8"},
+                                                 {"-X", "utf-8", "-r2G", "-S", "ГРИФ – Ωμέγα"},
+                                                 {"-X", "utf-8", "-2", "-N"},
+                                                 {"-X", "utf-8", "-G", "-r", "-b", "Überblick"}};
   for (const auto& options : optionSets) {
-    e2e::Case run{"pdf", options, {}, e2e::kNoInput, {{"t.txt", text}}};
+    bool utf8 = !options.empty() && options[0] == "-X";
+    e2e::Case run{"pdf", options, {}, e2e::kNoInput, {{"t.txt", utf8 ? utf8Text : text}}};
     run.args.insert(run.args.end(), {"-p", "-", "t.txt"});
     e2e::Outcome o = e2e::runCase(run);
     TempFile doc("doc.ps", o.out);

@@ -15,6 +15,16 @@ std::vector<std::string> guestWith(std::vector<std::string> more) {
 
 const std::string kLineFeedName = "odd\nname.txt";
 
+// Tabs after characters of two or three bytes, a wide one, a letter and its
+// mark, and a line of 90 columns but 180 bytes that wraps by columns.
+std::string wideTabs() {
+  std::string text = "é\tx\nжж\ty\n漢\tz\ne\u0301\tw\n\tж\n";
+  for (int i = 0; i < 45; ++i) text += "жé";
+  return text + "\n";
+}
+
+const std::string kNonAsciiName = "résumé-ж.txt";
+
 }  // namespace
 
 const std::vector<Case>& allCases() {
@@ -107,6 +117,22 @@ const std::vector<Case>& allCases() {
        kGuest},
       {"gaudy_header_off", {"-G", "-B", "-2", "-p", "-", "notes.txt"}, kGuest},
 
+      // Text encodings. Titles, header texts and banners are decoded too;
+      // %%Title: and %%For: keep their bytes.
+      {"utf8_text", {"-X", "utf-8", "-p", "-", "utf8.txt"}, kGuest},
+      {"utf8_gaudy_landscape_banner",
+       {"-X", "utf-8", "-r2G", "-S", "GEHEIM – Ωμέγα ж", "-b", "Bericht – Отчёт", "-p", "-",
+        "utf8.txt"},
+       kGuest},
+      {"utf8_header_text", {"-X", "utf-8", "-b", "Überblick — Обзор ☃", "-p", "-", "utf8.txt"},
+       kGuest},
+      {"utf8_numbered_tabs", {"-X", "utf8", "-N", "-t4", "-p", "-", "utf8.txt", "tabs.txt"}, kGuest,
+       kNoInput, {{"tabs.txt", wideTabs()}}},
+      {"utf8_file_name_and_user", {"-X", "UTF-8", "-p", "-", kNonAsciiName}, {"LOGNAME=José"},
+       kNoInput, {{kNonAsciiName, "Ωμέγα\n"}}},
+      {"latin1_text", {"-X", "latin1", "-p", "-", "latin1.txt"}, kGuest},
+      {"encoding_unknown", {"-X", "utf-16", "-p", "out.ps", "notes.txt"}, kGuest},
+
       // Default options from QUILLPAGE.
       {"env_words_and_blanks", {"-p", "-", "notes.txt"},
        guestWith({"QUILLPAGE= \t-2\t   -b  'my title' \t"})},
@@ -133,6 +159,8 @@ const std::vector<Case>& allCases() {
        guestWith({"PRINTER=lp.ps", "QUILLPAGE=-P env.ps"})},
       {"env_command_line_wins", {"-P", "cli.ps", "-1", "notes.txt"},
        guestWith({"PRINTER=lp.ps", "QUILLPAGE=-P env.ps -2"})},
+      {"env_encoding", {"-p", "-", "ru.txt"}, guestWith({"QUILLPAGE=-Xutf-8"}), kNoInput,
+       {{"ru.txt", "Привет, мир\n"}}},
       {"env_option_message", {"-p", "-", "notes.txt"}, guestWith({"QUILLPAGE=-q -2"})},
   };
   return cases;

@@ -81,6 +81,26 @@ TEST(EndToEndProperties, GaudyWithoutHeaderChangesNothing) {
   }
 }
 
+// -X ascii is the default: the same document, byte for byte, whatever the
+// input's bytes and the options; and a command-line -X wins over QUILLPAGE's.
+TEST(EndToEndProperties, AsciiEncodingIsTheDefault) {
+  const std::vector<std::string> optionSets[] = {
+      {}, {"-r2G", "-S", "Ωμέγα"}, {"-N", "-t4", "-b", "Überblick"}, {"-W", "-i", "ж"}};
+  for (const auto& options : optionSets) {
+    e2e::Case plain{"plain", options, {}};
+    plain.args.insert(plain.args.end(), {"-p", "-", "utf8.txt", "latin1.txt", "mixed.txt"});
+    e2e::Case ascii = plain;
+    ascii.args.insert(ascii.args.begin(), {"-X", "ascii"});
+    e2e::Case overridden = ascii;
+    overridden.env = {"QUILLPAGE=-X utf-8"};
+    e2e::Outcome expected = e2e::runCase(plain);
+    ASSERT_EQ(expected.status, 0);
+    EXPECT_EQ(expected.err, "");
+    EXPECT_EQ(e2e::describe(e2e::runCase(ascii)), e2e::describe(expected)) << options.size();
+    EXPECT_EQ(e2e::describe(e2e::runCase(overridden)), e2e::describe(expected)) << options.size();
+  }
+}
+
 TEST(EndToEndProperties, UnreadableFileIsReportedAndSkipped) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   e2e::Case c{"unreadable", {"-p", "-", "locked.txt", "b.txt"}, {}, e2e::kNoInput,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/default_layout_for_tests.h"
+#include "layout/glyph_planes.h"
 
 namespace quillpage {
 namespace {
@@ -13,6 +14,9 @@ struct Writer {
   LayoutState layout = defaultLayoutForTests();
 
   void line(std::string_view piece, bool first = true) {
+    emitLine(out, layout, piece.data(), static_cast<int32_t>(piece.size()), first);
+  }
+  void line(std::u16string_view piece, bool first = true) {
     emitLine(out, layout, piece.data(), static_cast<int32_t>(piece.size()), first);
   }
   std::string flushed() {
@@ -144,6 +148,114 @@ TEST(EmitLine, TwoColumnsThenANewPage) {
             "(a) 78700 2500 T\n(b) 77600 2500 T\n"
             "(c) 78700 31550 T\n(d) 77600 31550 T\nEndPage\n"
             "%%Page: 2 2\n(2) (t) StartPage\n(e) 78700 2500 T\nEndPage\n");
+}
+
+// Characters as the formatter hands them on: (plane << 8 | slot).
+std::u16string glyphs(std::u32string_view text) {
+  std::u16string result;
+  for (char32_t c : text) {
+    PlaneSlot at = findGlyph(c).value();
+    result.push_back(static_cast<char16_t>(at.plane << 8 | at.slot));
+  }
+  return result;
+}
+
+// The slots of the text, as a literal holds them.
+std::string slots(std::u32string_view text) {
+  std::string result;
+  for (char16_t g : glyphs(text)) result.push_back(static_cast<char>(g & 0xff));
+  return result;
+}
+
+std::string plane(char32_t c) { return std::to_string(findGlyph(c).value().plane); }
+
+// Three planes for the runs below: Cyrillic, box drawing, and plane 0's é.
+class Runs : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(plane(U'ж'), "0");
+    ASSERT_NE(plane(U'─'), "0");
+    ASSERT_NE(plane(U'ж'), plane(U'─'));
+    ASSERT_EQ(plane(U'é'), "0");
+  }
+  std::string written(std::u32string_view text, bool first = true) {
+    Writer w;
+    beginFile(w.layout, "t");
+    w.line(glyphs(text), first);
+    std::string all = w.flushed();
+    return all.substr(all.find("StartPage\n") + 10);
+  }
+};
+
+TEST_F(Runs, EachRunInItsPlaneAtItsColumn) {
+  std::string zh = plane(U'ж'), box = plane(U'─');
+  struct {
+    std::u32string text;
+    std::string expected;
+  } cases[] = {
+      // ASCII never breaks a run, and before the first other character
+      // takes the plane of the run it falls in.
+      {U"ж abc ж", "[" + zh + " (" + slots(U"ж abc ж") + ")] 78700 2500 0 R\n"},
+      {U"ab ж", "[" + zh + " (" + slots(U"ab ж") + ")] 78700 2500 0 R\n"},
+      // No look-ahead: the ASCII between two planes stays in the first run.
+      {U"ж ab─", "[" + zh + " (" + slots(U"ж ab") + ") " + box + " (" + slots(U"─") +
+                     ")] 78700 2500 0 R\n"},
+      {U"──жж", "[" + box + " (" + slots(U"──") + ") " + zh + " (" + slots(U"жж") +
+                    ")] 78700 2500 0 R\n"},
+      // Plane 0 beyond ASCII breaks a run of another plane.
+      {U"жéж", "[" + zh + " (" + slots(U"ж") + ") 0 (" + slots(U"é") + ") " + zh + " (" +
+                   slots(U"ж") + ")] 78700 2500 0 R\n"},
+      // Leading blanks move the first run; escapes stay escapes.
+      {U"  ж(a)\\", "[" + zh + " (" + slots(U"ж") + "\\(a\\)\\\\)] 78700 2500 2 R\n"},
+      // A piece all in plane 0 is a plain line command.
+      {U"café (x)", "(caf\xE9 \\(x\\)) 78700 2500 T\n"},
+      {U"   é", "(\xE9) 78700 2500 3 L\n"},
+      {U"   ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(written(c.text), c.expected) << c.expected;
+}
+
+TEST_F(Runs, ContinuationPiecesMarkedOnce) {
+  std::string zh = plane(U'ж');
+  EXPECT_EQ(written(U"жé", false),
+            "78700 2500 K [" + zh + " (" + slots(U"ж") + ") 0 (\xE9)] 78700 2500 0 R\n");
+  EXPECT_EQ(written(U" é", false), "78700 2500 K (\xE9) 78700 2500 1 L\n");
+  EXPECT_EQ(written(U"  ", false), "");
+}
+
+TEST(DocumentText, StringOrArrayOfRuns) {
+  std::string zh = plane(U'ж'), box = plane(U'─');
+  struct {
+    TextEncoding encoding;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      // Without UTF-8 the bytes are kept as they are.
+      {TextEncoding::ascii, "a(b) \xC3\xA9", "(a\\(b\\) \xC3\xA9)"},
+      {TextEncoding::latin1, "\xC3\xA9\x81", "(\xC3\xA9\x81)"},
+      // Plane 0 alone: one literal of its slots, a wide character without a
+      // glyph '?' and a blank; an invalid byte as Windows-1252.
+      {TextEncoding::utf8, "", "()"},
+      {TextEncoding::utf8, "a(b)", "(a\\(b\\))"},
+      {TextEncoding::utf8, "caf\xC3\xA9 \xE6\xBC\xA2!", "(caf\xE9 ? !)"},
+      {TextEncoding::utf8, "caf\xE9", "(caf\xE9)"},
+      // Beyond it: plane numbers and literals, one pair a run.
+      {TextEncoding::utf8, "(ж)", "[" + zh + " (\\(" + slots(U"ж") + "\\))]"},
+      {TextEncoding::utf8, "é ж─", "[0 (\xE9 ) " + zh + " (" + slots(U"ж") + ") " + box + " (" +
+                                        slots(U"─") + ")]"},
+  };
+  for (const auto& c : cases) {
+    LayoutState layout = defaultLayoutForTests();
+    layout.encoding = c.encoding;
+    EXPECT_EQ(documentText(layout, c.text), c.expected) << c.text;
+  }
+  // The file title of every page.
+  Writer w;
+  w.layout.encoding = TextEncoding::utf8;
+  beginFile(w.layout, "ж.txt");
+  w.line("x");
+  EXPECT_NE(w.flushed().find("(1) [" + zh + " (" + slots(U"ж") + ".txt)] StartPage\n"),
+            std::string::npos);
 }
 
 TEST(NextColumn, WithoutAnOpenPageWritesNothing) {

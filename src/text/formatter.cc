@@ -181,11 +181,19 @@ size_t formatText(OutputSink& out, LayoutState& layout, std::string_view prefix,
   return 0;
 }
 
-// The common line, laid out where it stands in the read buffer: its tabs
-// lead and its text needs neither decoding nor octal escapes. Tabs become
-// a count of blanks, and the pieces of a wrapped line are cut from that
-// count and the text without making the expanded line. Returns false,
-// having written nothing, for a line the general way must take.
+// How many bytes at the end of a piece cut at the read limit begin a UTF-8
+// character that the next piece ends: they wait for it, so the character
+// stays whole. 0 when the piece ends with a whole character.
+size_t cutCharacterStart(const char* text, size_t length) {
+  for (size_t back = 1; back <= 3 && back <= length; ++back) {
+    auto byte = static_cast<unsigned char>(text[length - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    size_t needed = byte < 0xC2 || byte > 0xF4 ? 0 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    return needed > back ? back : 0;
+  }
+  return 0;
+}
+
 // A numbered line: its first piece holds the "%7lu:" prefix, the blanks
 // of the tabs after it (counted from the prefix's start) and the text that
 // fits; the rest are continuation pieces as for any line.
@@ -213,6 +221,11 @@ bool formatNumberedPlainLine(OutputSink& out, LayoutState& layout, const PlainLi
   return true;
 }
 
+// The common line, laid out where it stands in the read buffer: its tabs
+// lead and its text needs neither decoding nor octal escapes. Tabs become
+// a count of blanks, and the pieces of a wrapped line are cut from that
+// count and the text without making the expanded line. Returns false,
+// having written nothing, for a line the general way must take.
 bool formatPlainLine(OutputSink& out, LayoutState& layout, const PlainLine& line,
                      bool numbered, uint32_t number) {
   uint64_t width = layout.lineChars;
@@ -265,19 +278,22 @@ uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
   bool startOfInput = true;
   bool textSeen = false;
   uint32_t lineNumber = 1;
+  size_t waiting = 0;  // bytes of a cut character, moved to the front
   beginFile(layout, title);
   bool highSpecial = layout.encoding == TextEncoding::utf8;
   for (;; startOfInput = false) {
     PlainLine plain;
-    if (layout.kernels != nullptr && in.viewLine(limit, *layout.kernels, highSpecial, plain) &&
+    if (waiting == 0 && layout.kernels != nullptr &&
+        in.viewLine(limit, *layout.kernels, highSpecial, plain) &&
         formatPlainLine(out, layout, plain, lineNumbers, lineNumber)) {
       in.skipLine(plain);
       textSeen = true;
       ++lineNumber;
       continue;
     }
-    size_t count = in.readLine(textStart, limit);
+    size_t count = waiting + in.readLine(textStart + waiting, limit - waiting);
     if (count == 0) break;
+    waiting = 0;
     // A NUL ends the line's text; the rest of the line is read but not shown.
     const void* nul = std::memchr(textStart, '\0', count);
     size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - textStart) : count;
@@ -286,11 +302,16 @@ uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
       if (textSeen) nextColumn(out, layout);
       continue;
     }
+    if (layout.encoding == TextEncoding::utf8 && !nul && count == limit && length == count) {
+      waiting = cutCharacterStart(textStart, length);
+      length -= waiting;
+    }
     const char* start = lineNumbers ? writeLinePrefix(textStart, lineNumber) : textStart;
     missingGlyphs += formatText(out, layout, std::string_view(start, static_cast<size_t>(textStart - start)),
                                 std::string_view(textStart, length), startOfInput, scratch);
     textSeen = true;
     ++lineNumber;
+    std::memmove(textStart, textStart + length, waiting);
   }
   endFile(out, layout);
   return missingGlyphs;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/default_layout_for_tests.h"
+#include "layout/glyph_planes.h"
 
 namespace quillpage {
 namespace {
@@ -12,6 +13,7 @@ struct Options {
   bool wrap = true;
   int16_t tabStop = 8;
   int32_t columns = 1;
+  TextEncoding encoding = TextEncoding::ascii;
 };
 
 // The page sections written for the input, without the page comments.
@@ -19,6 +21,7 @@ std::string format(std::string input, Options o = {}) {
   LayoutState layout = defaultLayoutForTests(static_cast<int16_t>(o.columns));
   layout.wrapLines = o.wrap;
   layout.tabStop = o.tabStop;
+  layout.encoding = o.encoding;
   std::string text;
   OutputSink out(&text);
   InputSource in(std::move(input));
@@ -182,6 +185,127 @@ TEST(FormatFile, NumberedOverlongLinesWrapInReadsOf8183) {
   std::string out = lines(std::string(10000, 'q') + "\n", {.lineNumbers = true});
   EXPECT_EQ(joinedLines(out), (std::vector<std::string>{"1:" + std::string(8183, 'q'),
                                                         "2:" + std::string(1817, 'q')}));
+}
+
+// The slots of the text in its planes, as a literal holds them.
+std::string slots(std::u32string_view text) {
+  std::string result;
+  for (char32_t c : text) result.push_back(static_cast<char>(findGlyph(c).value().slot));
+  return result;
+}
+
+std::string repeated(std::string_view text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+constexpr Options kUtf8{.encoding = TextEncoding::utf8};
+
+// Under -X utf-8 a column is a character: tab stops, wrapping, cutting and
+// the number prefix count characters, whatever their bytes. ж stands for a
+// plane beyond 0, é for plane 0 beyond ASCII.
+TEST(FormatUtf8, ColumnsAreCharacters) {
+  ASSERT_EQ(findGlyph(U'ж').value().plane, 3);
+  const std::string zh = slots(U"ж"), e = "\xE9", z = "\xD0\xB6", nfd = "e\xCC\x81";
+  struct {
+    std::string input;
+    Options options;
+    std::string expected;
+  } cases[] = {
+      // A tab after characters of two and three bytes, a letter and its
+      // mark, a wide character's '?' and blank, a dropped zero-width space.
+      {"\xC3\xA9\tb\n", kUtf8, "(" + e + "       b) 78700 2500 T\n|"},
+      {nfd + "\tb\n", kUtf8, "(" + e + "       b) 78700 2500 T\n|"},
+      {"\xE6\xBC\xA2\tb\n", kUtf8, "(?       b) 78700 2500 T\n|"},
+      {"\xE2\x80\x8B\xC3\xA9\tb\n", kUtf8, "(" + e + "       b) 78700 2500 T\n|"},
+      {z + z + "\tb\n", kUtf8, "[3 (" + zh + zh + "      b)] 78700 2500 0 R\n|"},
+      // The signature at the start takes no column.
+      {"\xEF\xBB\xBF\t\xC3\xA9\n", kUtf8, "(" + e + ") 78700 2500 8 L\n|"},
+      // Wrapping: 91 characters are a piece of 90 and one, never a cut
+      // inside a character or between a letter and its mark.
+      {repeated("\xC3\xA9", 91) + "\n", kUtf8,
+       "(" + repeated(e, 90) + ") 78700 2500 T\n77600 2500 K (" + e + ") 77600 2500 T\n|"},
+      {repeated(nfd, 91) + "\n", kUtf8,
+       "(" + repeated(e, 90) + ") 78700 2500 T\n77600 2500 K (" + e + ") 77600 2500 T\n|"},
+      {repeated(z, 91) + "\n", kUtf8,
+       "[3 (" + repeated(zh, 90) + ")] 78700 2500 0 R\n77600 2500 K [3 (" + zh +
+           ")] 77600 2500 0 R\n|"},
+      {std::string(89, 'a') + z + "\xC3\xA9\n", kUtf8,
+       "[3 (" + std::string(89, 'a') + zh + ")] 78700 2500 0 R\n77600 2500 K (" + e +
+           ") 77600 2500 T\n|"},
+      // A wide tab stop across the cut, after a character of two bytes.
+      {z + "\tb\n", {.tabStop = 100, .encoding = TextEncoding::utf8},
+       "[3 (" + zh + std::string(89, ' ') +
+           ")] 78700 2500 0 R\n77600 2500 K (b) 77600 2500 10 L\n|"},
+      // Cutting keeps the first 90 characters.
+      {repeated(z, 100) + "\n", {.wrap = false, .encoding = TextEncoding::utf8},
+       "[3 (" + repeated(zh, 90) + ")] 78700 2500 0 R\n|"},
+      {"ab\t" + repeated("\xC3\xA9", 100) + "\n", {.wrap = false, .encoding = TextEncoding::utf8},
+       "(ab      " + repeated(e, 82) + ") 78700 2500 T\n|"},
+      // The number prefix takes its 8 columns before the characters.
+      {z + "\n", {.lineNumbers = true, .encoding = TextEncoding::utf8},
+       "[3 (1:" + zh + ")] 78700 2500 6 R\n|"},
+      {"\xC3\xA9\tb\n", {.lineNumbers = true, .tabStop = 3, .encoding = TextEncoding::utf8},
+       "(1:" + e + "   b) 78700 2500 6 L\n|"},
+      {repeated(z, 100) + "\n", {.lineNumbers = true, .encoding = TextEncoding::utf8},
+       "[3 (1:" + repeated(zh, 82) + ")] 78700 2500 6 R\n77600 2500 K [3 (" + repeated(zh, 18) +
+           ")] 77600 2500 0 R\n|"},
+      {repeated("\xC3\xA9", 100) + "\n",
+       {.lineNumbers = true, .wrap = false, .encoding = TextEncoding::utf8},
+       "(1:" + repeated(e, 82) + ") 78700 2500 6 L\n|"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines(c.input, c.options), c.expected) << c.input;
+}
+
+TEST(FormatUtf8, AsciiLinesAndOtherEncodingsKeepTheirBytes) {
+  const std::string input = "a\tb(c)\n" + std::string(100, 'x') + "\n\xC3\xA9\n";
+  std::string ascii = lines(input, {.lineNumbers = true});
+  EXPECT_NE(ascii.find("(3:\xC3\xA9) "), std::string::npos);
+  EXPECT_EQ(lines(input, {.lineNumbers = true, .encoding = TextEncoding::latin1}), ascii);
+  std::string utf8 = lines(input, {.lineNumbers = true, .encoding = TextEncoding::utf8});
+  EXPECT_EQ(utf8.substr(0, utf8.find("(3:")), ascii.substr(0, ascii.find("(3:")));
+}
+
+TEST(FormatUtf8, CountsCharactersWithoutAGlyph) {
+  struct {
+    TextEncoding encoding;
+    uint64_t missing;
+  } cases[] = {{TextEncoding::utf8, 3}, {TextEncoding::latin1, 0}, {TextEncoding::ascii, 0}};
+  for (const auto& c : cases) {
+    LayoutState layout = defaultLayoutForTests();
+    layout.encoding = c.encoding;
+    std::string text;
+    OutputSink out(&text);
+    // A wide character, a mark that composes with nothing, a Hebrew letter.
+    InputSource in("\xE6\xBC\xA2\nq\xCC\x81\n\xD7\x90 \xC3\xA9\n");
+    EXPECT_EQ(formatFile(in, out, layout, "t", false), c.missing);
+  }
+}
+
+// A line longer than a read is read in pieces; a character the cut falls in
+// goes whole to the next piece.
+TEST(FormatUtf8, ReadsOfLongLinesKeepCharactersWhole) {
+  const std::string zh = slots(U"ж"), box = slots(U"─");
+  // 8,190 bytes are 91 pieces, the last 22 on page 2: the character's line
+  // is the 23rd there.
+  struct {
+    size_t before;  // ASCII bytes before the character
+    std::string character;
+    Options options;
+    std::string lastLine;
+  } cases[] = {
+      {8190, "\xC3\xA9", kUtf8, "(\xE9z) 54500 2500 T\n|"},
+      {8190, "\xE2\x94\x80", kUtf8, "[4 (" + box + "z)] 54500 2500 0 R\n|"},
+      {8189, "\xE2\x94\x80", kUtf8, "[4 (" + box + "z)] 54500 2500 0 R\n|"},
+      {8188, "\xF0\x9F\x98\x80", kUtf8, "(? z) 54500 2500 T\n|"},
+      {8182, "\xD0\xB6", {.lineNumbers = true, .wrap = false, .encoding = TextEncoding::utf8},
+       "[3 (2:" + zh + "z)] 77600 2500 6 R\n|"},
+  };
+  for (const auto& c : cases) {
+    std::string out = lines(std::string(c.before, 'a') + c.character + "z\n", c.options);
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 3) + 1), c.lastLine) << c.before;
+  }
 }
 
 TEST(WriteLinePrefix, RightAlignedAndWidening) {

@@ -1,0 +1,118 @@
+// The UTF-8 decoder and the run writer over arbitrary bytes, under options
+// taken from the first two bytes of the fuzz input. The decoded glyphs are
+// all in the font; the document of -X utf-8 stays well formed, its runs
+// join up and no piece is wider than the line; and input of ASCII alone
+// gives the very page sections of -X ascii.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document_check.h"
+#include "layout/glyph_planes.h"
+#include "layout/paper.h"
+#include "layout/text_decoder.h"
+#include "postscript/page_writer.h"
+#include "postscript/prolog.h"
+#include "text/formatter.h"
+
+using namespace quillpage;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+}
+
+Settings settingsFrom(const uint8_t* options, const char* encoding) {
+  Settings s;
+  uint8_t flags = options[0];
+  s.columns = (flags & 1) ? 2 : 1;
+  s.rotated = flags & 2;
+  s.lineNumbers = flags & 4;
+  s.wrapLines = !(flags & 8);
+  s.gaudy = flags & 16;
+  s.showHeader = !(flags & 32);
+  if (flags & 64) s.classification = "GEHEIM \xE2\x80\x93 \xD0\x96";
+  s.tabStop = static_cast<int16_t>(1 + options[1] % 20);
+  s.bodyFont = (flags & 128) ? "Courier7" : "Courier10";
+  s.titleFont = "Courier-Bold10";
+  s.encoding = encoding;
+  return s;
+}
+
+struct Document {
+  std::string text;
+  uint16_t lineChars = 0;
+};
+
+// The whole document of the input under title.
+Document format(const Settings& s, std::string_view title, std::string_view input) {
+  Document d;
+  OutputSink out(&d.text);
+  LayoutState layout;
+  DocumentFontList fonts;
+  PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "creator",
+                        "qp"};
+  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, fonts, context);
+  InputSource in{std::string(input)};
+  formatFile(in, out, layout, title, s.lineNumbers);
+  writeTrailer(out, layout);
+  out.flush();
+  d.lineChars = layout.lineChars;
+  return d;
+}
+
+std::string_view pageSections(std::string_view document) {
+  return document.substr(document.find("%%EndProlog\n"));
+}
+
+// Every line decodes to glyphs the font has: a plane that exists, and a
+// named slot for everything beyond ASCII. ASCII decodes to itself.
+void checkDecodedLines(std::string_view input, bool ascii) {
+  std::vector<Glyph> glyphs;
+  bool start = true;
+  while (!input.empty()) {
+    size_t end = input.find('\n');
+    std::string_view line = input.substr(0, end);
+    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+    glyphs.clear();
+    size_t missing = decodeLine(line, TextEncoding::utf8, start, glyphs);
+    start = false;
+    if (missing > line.size()) fail("more characters missing than bytes");
+    if (ascii && glyphs.size() != line.size()) fail("ASCII changed length");
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      Glyph g = glyphs[i];
+      if (g.plane >= glyphPlaneCount()) fail("no such plane");
+      if (g.slot >= 0x80 && planeGlyphName(g.plane, g.slot) == nullptr) fail("slot without glyph");
+      if (g.slot < 0x80 && g.plane != 0) fail("ASCII outside plane 0");
+      if (ascii && (g.plane != 0 || g.slot != static_cast<uint8_t>(line[i]))) fail("ASCII changed");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+  bool ascii = true;
+  for (char c : input) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  checkDecodedLines(input, ascii);
+  // The title is the input's first line, at most 40 bytes.
+  std::string_view title = input.substr(0, std::min(input.find('\n'), size_t{40}));
+  Settings s = settingsFrom(data, "utf-8");
+  Document utf8 = format(s, title, input);
+  fuzzcheck::DocumentRules rules{true, glyphPlaneCount(), utf8.lineChars};
+  std::string problem = fuzzcheck::documentProblem(utf8.text, rules);
+  if (!problem.empty()) fail(problem);
+  if (ascii) {
+    Document plain = format(settingsFrom(data, "ascii"), title, input);
+    if (pageSections(plain.text) != pageSections(utf8.text)) fail("ASCII differs from -X ascii");
+  }
+  return 0;
+}
