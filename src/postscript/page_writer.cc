@@ -153,28 +153,28 @@ bool allInPlaneZero(const char16_t* text, int32_t length) {
 size_t runsRoom(int32_t length) { return 11 * static_cast<size_t>(length) + 2; }
 
 // A run takes the plane of its first character outside ASCII and lasts
-// while its plane holds the characters; ASCII never breaks it.
+// while its plane holds the characters; ASCII never breaks it. The plane's
+// digit is written when that character comes (planes are fewer than ten).
 char* putRuns(char* p, const char16_t* text, int32_t length) {
   *p++ = '[';
   for (int32_t i = 0; i < length;) {
-    int32_t first = i;  // the run takes the plane of its first character outside ASCII
-    while (first < length && inEveryPlane(text[first])) ++first;
-    int plane = first < length ? planeOf(text[first]) : 0;
     if (i > 0) *p++ = ' ';
-    p = formatDecimal(p, plane);
-    *p++ = ' ';
-    *p++ = '(';
+    char* digit = p;
+    p = putText(p, "0 (");
+    int plane = -1;
     // One branch a character, taken at the run's end: mixed text would
     // mispredict a branch between ASCII and the rest.
     for (; i < length; ++i) {
       char16_t c = text[i];
       bool ascii = inEveryPlane(c);
+      if (!ascii & (plane < 0)) plane = planeOf(c);
       if (!ascii & (planeOf(c) != plane)) break;
       auto b = static_cast<char>(c & 0xff);  // slots of 0x80 and up need no escape
       *p = '\\';
       p += ascii & ((b == '(') | (b == ')') | (b == '\\'));
       *p++ = b;
     }
+    *digit = static_cast<char>('0' + std::max(plane, 0));
     *p++ = ')';
   }
   *p++ = ']';
