@@ -1,11 +1,16 @@
 #include "e2e_harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,6 +25,8 @@ namespace fs = std::filesystem;
 namespace e2e {
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -41,6 +48,21 @@ std::set<std::string> copyFixtures(const fs::path& work) {
   return names;
 }
 
+bool dropsPrivileges(const Case& c) { return c.unprivileged && geteuid() == 0; }
+
+void runStep(const fs::path& work, const Step& step) {
+  fs::path path = work / step.name;
+  switch (step.kind) {
+    case Step::kFile: writeFile(path, step.value); break;
+    case Step::kFolder: fs::create_directory(path); break;
+    case Step::kSymlink: fs::create_symlink(step.value, path); break;
+    case Step::kHardLink: fs::create_hard_link(work / step.value, path); break;
+    case Step::kMode:
+      if (chmod(path.c_str(), step.mode) != 0) throw std::runtime_error("chmod " + step.name);
+      break;
+  }
+}
+
 void createExtraFiles(const fs::path& work, const Case& c) {
   for (const auto& [name, bytes] : c.extraFiles) {
     if (!name.empty() && name.back() == '/') {
@@ -50,15 +72,31 @@ void createExtraFiles(const fs::path& work, const Case& c) {
     }
   }
   for (const std::string& name : c.lockedFiles) fs::permissions(work / name, fs::perms::none);
+  for (const Step& step : c.setup) runStep(work, step);
+  if (dropsPrivileges(c)) {
+    if (lchown(work.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+    for (const auto& entry : fs::recursive_directory_iterator(work)) {
+      if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+    }
+  }
+}
+
+void redirect(int target, const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags, 0644);
+  if (fd < 0 || dup2(fd, target) < 0) _exit(126);
+  if (fd != target) close(fd);
 }
 
 // In the child: never returns.
-[[noreturn]] void execCase(const Case& c, const fs::path& work, const fs::path& capture) {
+[[noreturn]] void execCase(const Case& c, const fs::path& work, const fs::path& capture,
+                           int slowPipe) {
   if (chdir(work.c_str()) != 0) _exit(126);
-  int out = open((capture / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int err = open((capture / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(out, 1);
-  dup2(err, 2);
+  umask(static_cast<mode_t>(c.umaskBits));
+  redirect(1, (capture / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC);
+  redirect(2, (capture / "stderr").string(), O_WRONLY | O_CREAT | O_TRUNC);
+  if (dropsPrivileges(c)) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+  }
   if (c.stdoutClosedPipe) {
     int ends[2];
     if (pipe(ends) != 0) _exit(126);
@@ -66,12 +104,19 @@ void createExtraFiles(const fs::path& work, const Case& c) {
     dup2(ends[1], 1);
     signal(SIGPIPE, SIG_DFL);
   }
+  if (slowPipe >= 0) dup2(slowPipe, 1);
+  if (!c.stdoutTo.empty()) {
+    redirect(1, c.stdoutTo, O_WRONLY | O_CREAT | (c.appendStdout ? O_APPEND : O_TRUNC));
+  }
+  if (!c.stderrTo.empty()) redirect(2, c.stderrTo, O_WRONLY | O_CREAT | O_TRUNC);
   if (c.stdinFixture == kClosedInput) {
     close(0);
   } else {
-    std::string input = c.stdinFixture == kNoInput ? "/dev/null" : c.stdinFixture;
-    int in = open(input.c_str(), O_RDONLY);
-    dup2(in, 0);
+    redirect(0, c.stdinFixture == kNoInput ? "/dev/null" : c.stdinFixture, O_RDONLY);
+  }
+  if (c.fileSizeLimit > 0) {
+    rlimit limit{static_cast<rlim_t>(c.fileSizeLimit), static_cast<rlim_t>(c.fileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
   // A case's own value of a variable replaces the fixed one.
   std::map<std::string, std::string> variables = {{"SOURCE_DATE_EPOCH", "723694500"}};
@@ -107,16 +152,56 @@ int waitFor(pid_t pid) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
+// A pipe of one page that the child may not block on: its writes run into
+// EAGAIN whenever the reader falls behind.
+void makeSlowPipe(int ends[2]) {
+  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  fcntl(ends[0], F_SETPIPE_SZ, 4096);
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+}
+
+std::string readSlowly(int fd) {
+  std::string bytes;
+  char block[4096];
+  for (;;) {
+    usleep(2000);
+    ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  close(fd);
+  return bytes;
+}
+
 void collectFiles(const fs::path& work, const std::set<std::string>& fixtures, Outcome& o) {
   fs::path source = fs::path(QUILLPAGE_TESTS_DIR) / "fixtures";
-  for (const auto& entry : fs::directory_iterator(work)) {
-    if (!entry.is_regular_file()) continue;
-    std::string name = entry.path().filename().string();
+  for (const auto& entry : fs::recursive_directory_iterator(work)) {
+    std::string name = fs::relative(entry.path(), work).string();
+    struct stat st;
+    if (lstat(entry.path().c_str(), &st) != 0) continue;
+    unsigned mode = static_cast<unsigned>(st.st_mode & 07777);
+    if (S_ISLNK(st.st_mode)) {
+      o.files.push_back({name, "", mode, fs::read_symlink(entry.path()).string()});
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
     std::string bytes = consumers::readBytes(entry.path());
     if (fixtures.count(name) && bytes == consumers::readBytes(source / name)) continue;
-    o.files.emplace_back(name, bytes);
+    o.files.push_back({name, bytes, mode});
   }
   std::sort(o.files.begin(), o.files.end());
+}
+
+// Folders a case made unwritable are opened again so that they can go.
+void removeWorkFolder(const fs::path& work) {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(work, ignored)) {
+    if (entry.is_directory() && !entry.is_symlink()) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::remove_all(work);
 }
 
 }  // namespace
@@ -126,17 +211,27 @@ Outcome runCase(const Case& c) {
   fs::path capture = makeTempDir();
   std::set<std::string> fixtures = copyFixtures(work);
   createExtraFiles(work, c);
+  int ends[2] = {-1, -1};
+  if (c.stdoutSlowPipe) makeSlowPipe(ends);
   pid_t pid = fork();
-  if (pid == 0) execCase(c, work, capture);
+  if (pid == 0) {
+    if (ends[0] >= 0) close(ends[0]);
+    execCase(c, work, capture, ends[1]);
+  }
   Outcome o;
+  if (c.stdoutSlowPipe) {
+    close(ends[1]);
+    o.out = readSlowly(ends[0]);
+  }
   o.status = waitFor(pid);
-  o.out = consumers::readBytes(capture / "stdout");
+  if (!c.stdoutSlowPipe) o.out = consumers::readBytes(capture / "stdout");
   o.err = consumers::readBytes(capture / "stderr");
   for (const auto& [name, bytes] : c.extraFiles) {
     if (name.empty() || name.back() != '/') fs::remove(work / name);
   }
+  o.showModes = c.showModes;
   collectFiles(work, fixtures, o);
-  fs::remove_all(work);
+  removeWorkFolder(work);
   fs::remove_all(capture);
   return o;
 }
@@ -149,7 +244,19 @@ std::string describe(const Outcome& o) {
   };
   block("stdout", o.out);
   block("stderr", o.err);
-  for (const auto& [name, bytes] : o.files) block("file " + name, bytes);
+  for (const FileAfter& f : o.files) {
+    if (!f.linkTarget.empty()) {
+      text += "--- link " + f.name + " -> " + f.linkTarget + "\n";
+      continue;
+    }
+    std::string label = "file " + f.name;
+    if (o.showModes) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "%04o", f.mode);
+      label += ", mode " + std::string(octal);
+    }
+    block(label, f.bytes);
+  }
   return text;
 }
 
