@@ -54,6 +54,19 @@ const std::vector<Case>& allCases() {
       {"program_name_after_slash", {"-q"}, {}, kNoInput, {}, "/usr/local/bin/quillpage"},
       {"program_name_backslashes", {"-q"}, {}, kNoInput, {}, "C:\\os2\\bin\\quillpage.exe"},
 
+      // Usage errors end the run before any output is opened or input read.
+      {"unknown_option_before_output", {"-x", "-p", "out.ps", "notes.txt"}, kGuest, "b.txt"},
+      {.name = "dash_file_is_an_unknown_option", .args = {"-p", "out.ps", "-dash.txt"},
+       .env = kGuest, .setup = {file("-dash.txt", "dash\n")}},
+      {.name = "double_dash_ends_options", .args = {"-p", "-", "--", "-dash.txt", "--"},
+       .env = kGuest, .setup = {file("-dash.txt", "dash\n"), file("--", "dashes\n")}},
+      {"long_help", {"--help", "-p", "out.ps"}, {}},
+      {"long_version", {"--version", "-p", "out.ps"}, {}},
+      {"long_unknown_option", {"--verbose", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"env_missing_value", {"notes.txt"}, guestWith({"QUILLPAGE=-2 -p"})},
+      {.name = "usage_to_full_stdout", .args = {"-h"}, .stdoutTo = "/dev/full"},
+      {.name = "version_to_full_stderr", .args = {"-V"}, .stderrTo = "/dev/full"},
+
       // Inputs.
       {"three_files_middle_missing", {"-p", "-", "notes.txt", "missing.txt", "b.txt"}, kGuest},
       {"file_title_for_every_file", {"-i", "Report", "-p", "-", "notes.txt", "b.txt"}, kGuest},

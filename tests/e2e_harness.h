@@ -36,8 +36,8 @@ inline Step mode(std::string name, unsigned bits) { return {Step::kMode, std::mo
 
 struct Case {
   std::string name;               // also the name of the expected file
-  std::vector<std::string> args;  // after argument word 0
-  std::vector<std::string> env;   // NAME=value, added to the fixed clock
+  std::vector<std::string> args = {};  // after argument word 0
+  std::vector<std::string> env = {};   // NAME=value, added to the fixed clock
   std::string stdinFixture = kNoInput;  // any file of the work folder
   std::vector<std::pair<std::string, std::string>> extraFiles = {};  // name ending in '/': a folder
   std::string argv0 = "quillpage";
