@@ -71,7 +71,7 @@ TEST(EndToEndProperties, UnreadableFileIsReportedAndSkipped) {
   c.lockedFiles = {"locked.txt"};
   c.unprivileged = true;  // root reads every file
   e2e::Outcome o = e2e::runCase(c);
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "locked.txt: Permission denied\n");
   EXPECT_NE(o.out.find("(second file)"), std::string::npos);
 }

@@ -59,7 +59,7 @@ TEST(HostileInput, TenThousandFileArguments) {
   e2e::Case run{"many files", {"-p", "-"}, {}};
   for (int i = 0; i < 10000; ++i) run.args.push_back(i % 1000 == 999 ? "missing.txt" : "b.txt");
   e2e::Outcome o = e2e::runCase(run);
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);  // ten could not be read; the others are all there
   EXPECT_EQ(o.err, repeated("missing.txt: No such file or directory\n", 10));
   EXPECT_EQ(consumers::trailerPageCount(o.out), 9990);
   EXPECT_EQ(consumers::renderProblems(o.out), "");

@@ -100,7 +100,10 @@ void formatInput(Job& job, InputSource& in, OutputSink& out, std::string_view na
   formatFile(in, out, job.layout, title, job.settings.lineNumbers);
   // A read error is reported like a file that cannot be opened; what was
   // read before it stays in the document.
-  if (in.error() != 0) reportSystemError(job.err, name, in.error());
+  if (in.error() != 0) {
+    reportSystemError(job.err, name, in.error());
+    job.inputFailed = true;
+  }
 }
 
 void formatInputs(Job& job, const FileWords& files, OutputSink& out,
@@ -116,6 +119,7 @@ void formatInputs(Job& job, const FileWords& files, OutputSink& out,
     std::unique_ptr<InputSource> in = passThroughInput ? std::move(passThroughInput) : openInput(word);
     if (!in) {
       reportSystemError(job.err, word, errno);
+      job.inputFailed = true;
       continue;
     }
     formatInput(job, *in, out, word, fileTitle ? std::string_view(*fileTitle) : word);
@@ -157,7 +161,7 @@ int runJob(Job& job, int argc, const char* const* argv, const Environment& env) 
     }
     throw;
   }
-  return 0;
+  return job.inputFailed ? 1 : 0;
 }
 
 }  // namespace
