@@ -14,6 +14,8 @@ std::vector<std::string> guestWith(std::vector<std::string> more) {
 }
 
 const std::string kLineFeedName = "odd\nname.txt";
+const std::string kControlName = "ctl\x04\x7f\x1b.txt";
+const std::string kStructureBreaker = "B\n%%Trailer\n%%Pages: 0\n";
 
 }  // namespace
 
@@ -105,6 +107,20 @@ const std::vector<Case>& allCases() {
       {"prolog_escaped_header_text", {"-b", "a(b)\\c", "-p", "-", "notes.txt"}, kGuest},
       {"prolog_title_with_line_feed", {"-p", "-", kLineFeedName}, kGuest, kNoInput,
        {{kLineFeedName, "text\n"}}},
+
+      // No text written into the document can change its structure: control
+      // bytes are octal escapes in strings and '?' in comments.
+      {"texts_with_control_bytes",
+       {"-b", kStructureBreaker, "-S", "S\x04\x7f", "-i", "I\n%%Page: 9 9\f", "-p", "-",
+        "notes.txt"},
+       guestWith({"LOGNAME=g\x1b[2Jx\n%%Trailer"})},
+      {"gaudy_header_text_with_control_bytes", {"-G", "-b", kStructureBreaker, "-p", "-", "notes.txt"},
+       kGuest},
+      {"file_name_with_control_bytes", {"-p", "-", kControlName}, kGuest, kNoInput,
+       {{kControlName, "text\n"}}},
+      {.name = "body_with_control_bytes", .args = {"-p", "-", "ctl.txt"}, .env = kGuest,
+       .setup = {file("ctl.txt", "bell\a esc\x1b[1m del\x7f ff\fafter\n"
+                                 "lone\rcr \x01\x02\x03\x04 high \xe9\x80\xff\n")}},
 
       // Decorations.
       {"gaudy_landscape_two_columns", {"-r2G", "-p", "-", "notes.txt"}, kGuest},

@@ -8,11 +8,13 @@ namespace quillpage {
 namespace {
 
 // A line feed in a file name must not end a comment and leave the rest of
-// the name to be run as PostScript.
+// the name to be run as PostScript, nor any other control byte reach the
+// printer: each becomes '?'.
 std::string oneLine(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
-    if (c == '\n' || c == '\r') c = '?';
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) c = '?';
   }
   return line;
 }

@@ -83,8 +83,8 @@ TEST(FormatFile, FormFeedLines) {
   EXPECT_EQ(lines("a\n\f\nb\n", two), "(a) 78700 2500 T\n(b) 78700 31550 T\n|");
   // Blanks and tabs before it still make a form-feed line.
   EXPECT_EQ(lines("a\n \t \fhidden\nb\n"), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
-  // After other text it stays in the text.
-  EXPECT_EQ(lines("a\fb\n"), "(a\fb) 78700 2500 T\n|");
+  // After other text it stays in the text, written as an octal escape.
+  EXPECT_EQ(lines("a\fb\n"), "(a\\014b) 78700 2500 T\n|");
 }
 
 TEST(FormatFile, FormFeedAfterAFullPageAddsNoPage) {
@@ -140,7 +140,7 @@ TEST(FormatFile, PiecesCutWhileTabsExpand) {
 TEST(FormatFile, ReadingInTextMode) {
   EXPECT_EQ(lines("last"), "(last) 78700 2500 T\n|");
   EXPECT_EQ(lines("crlf\r\nnext\n"), "(crlf) 78700 2500 T\n(next) 77600 2500 T\n|");
-  EXPECT_EQ(lines("lone\rcr\n"), "(lone\rcr) 78700 2500 T\n|");
+  EXPECT_EQ(lines("lone\rcr\n"), "(lone\\015cr) 78700 2500 T\n|");
   EXPECT_EQ(lines("text\x1ahidden\n"), "(text) 78700 2500 T\n|");
   EXPECT_EQ(lines(std::string("nul\0hidden\nnext\n", 16)),
             "(nul) 78700 2500 T\n(next) 77600 2500 T\n|");
