@@ -92,6 +92,17 @@ const std::vector<Case>& allCases() {
       {"font_largest", {"-fCourier30", "-p", "-", "notes.txt"}, kGuest},
       {"font_leading_zeros", {"-fCourier007", "-p", "-", "notes.txt"}, kGuest},
       {"landscape_two_columns_compact_font", {"-r2", "-p", "-", "notes.txt"}, kGuest},
+      // A title font is a PostScript name and 1 to 72 points, or the run ends.
+      {"title_font_injection", {"-F", "Foo\n(INJECTED) =\n/Courier-Bold10", "-p", "out.ps", "notes.txt"},
+       kGuest},
+      {"title_font_without_size", {"-F", "Helvetica", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_size_zero", {"-F", "Courier-Bold0", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_empty", {"-F", "", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_too_large", {"-F", "Courier-Bold99999", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_overflow", {"-F", "Courier-Bold536871729", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_after_body_font", {"-fCourier4", "-F", "", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_largest", {"-r", "-S", "X", "-fCourier30", "-F", "Courier-Bold72", "-p", "-", "notes.txt"},
+       kGuest},
 
       // The prolog.
       {"prolog_default", {"-p", "-", "notes.txt"}, kGuest},

@@ -87,7 +87,7 @@ TEST(HostileInput, HugeOptionValues) {
       {{"-S", huge}, 0, "", "/ClassString (" + huge + ") def"},
       {{"-i", huge}, 0, "", "(1) (" + huge + ") StartPage"},
       {{"-G", "-b", huge}, 0, "", "(" + huge + ") Centre show"},
-      {{"-F", huge}, 0, "", "/Titlef  /" + huge + " findfont 0 scalefont def", false},
+      {{"-F", huge}, 1, "quillpage: title font " + huge + " not usable: name is longer than 127 characters\n", ""},
       {{"-T", huge}, 1, "quillpage: paper type " + huge + " not known\n", ""},
       {{"-f", huge}, 1, "quillpage: can only use Courier - sorry!!\n", ""},
       {{"-f", "Courier" + std::string(100000, '9')}, 1, "", ""},
