@@ -177,7 +177,7 @@ std::string readSlowly(int fd) {
 void collectFiles(const fs::path& work, const std::set<std::string>& fixtures, Outcome& o) {
   fs::path source = fs::path(QUILLPAGE_TESTS_DIR) / "fixtures";
   for (const auto& entry : fs::recursive_directory_iterator(work)) {
-    std::string name = fs::relative(entry.path(), work).string();
+    std::string name = entry.path().lexically_relative(work).string();
     struct stat st;
     if (lstat(entry.path().c_str(), &st) != 0) continue;
     unsigned mode = static_cast<unsigned>(st.st_mode & 07777);

@@ -109,9 +109,8 @@ void writeDocumentFonts(OutputSink& out, const DocumentFontList& list) {
 }
 
 void writeProlog(OutputSink& out, std::string_view title, const Settings& settings,
-                 const PaperType& paper, LayoutState& layout, DocumentFontList& fonts,
-                 const PrologContext& context) {
-  PrologFonts f = computeLayout(settings, paper, layout, context.programName);
+                 const PaperType& paper, const LayoutState& layout, const PrologFonts& f,
+                 DocumentFontList& fonts, const PrologContext& context) {
   writeHeaderComments(out, title, context);
   registerFonts(fonts, layout, f);
   out.write("%%DocumentFonts: ");
