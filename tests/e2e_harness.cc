@@ -27,6 +27,7 @@ namespace e2e {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+constexpr int kValgrindLog = 200;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -94,6 +95,11 @@ void redirect(int target, const std::string& path, int flags) {
   umask(static_cast<mode_t>(c.umaskBits));
   redirect(1, (capture / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC);
   redirect(2, (capture / "stderr").string(), O_WRONLY | O_CREAT | O_TRUNC);
+  // valgrind's log: opened while the capture folder may still be written,
+  // on a descriptor far from those the program uses (valgrind moves it out
+  // of the program's sight), so that a case may close standard error.
+  const bool underValgrind = std::getenv("QUILLPAGE_VALGRIND") != nullptr && c.argv0 == "quillpage";
+  if (underValgrind) redirect(kValgrindLog, (capture / "valgrind").string(), O_WRONLY | O_CREAT | O_TRUNC);
   if (dropsPrivileges(c)) {
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
   }
@@ -105,11 +111,17 @@ void redirect(int target, const std::string& path, int flags) {
     signal(SIGPIPE, SIG_DFL);
   }
   if (slowPipe >= 0) dup2(slowPipe, 1);
-  if (!c.stdoutTo.empty()) {
+  if (c.stdoutTo == kClosed) {
+    close(1);
+  } else if (!c.stdoutTo.empty()) {
     redirect(1, c.stdoutTo, O_WRONLY | O_CREAT | (c.appendStdout ? O_APPEND : O_TRUNC));
   }
-  if (!c.stderrTo.empty()) redirect(2, c.stderrTo, O_WRONLY | O_CREAT | O_TRUNC);
-  if (c.stdinFixture == kClosedInput) {
+  if (c.stderrTo == kClosed) {
+    close(2);
+  } else if (!c.stderrTo.empty()) {
+    redirect(2, c.stderrTo, O_WRONLY | O_CREAT | O_TRUNC);
+  }
+  if (c.stdinFixture == kClosed) {
     close(0);
   } else {
     redirect(0, c.stdinFixture == kNoInput ? "/dev/null" : c.stdinFixture, O_RDONLY);
@@ -133,10 +145,11 @@ void redirect(int target, const std::string& path, int flags) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   // valgrind cannot hand on a word 0 of our choosing: such cases run bare.
-  if (std::getenv("QUILLPAGE_VALGRIND") != nullptr && c.argv0 == "quillpage") {
+  if (underValgrind) {
     // Memcheck's own findings turn into a status no case expects.
+    std::string log = "--log-fd=" + std::to_string(kValgrindLog);
     std::vector<char*> wrapped{const_cast<char*>("valgrind"), const_cast<char*>("-q"),
-                               const_cast<char*>("--error-exitcode=99"),
+                               const_cast<char*>("--error-exitcode=99"), log.data(),
                                const_cast<char*>(QUILLPAGE_BINARY)};
     wrapped.insert(wrapped.end(), argv.begin() + 1, argv.end());
     execvpe("valgrind", wrapped.data(), envp.data());
@@ -226,6 +239,7 @@ Outcome runCase(const Case& c) {
   o.status = waitFor(pid);
   if (!c.stdoutSlowPipe) o.out = consumers::readBytes(capture / "stdout");
   o.err = consumers::readBytes(capture / "stderr");
+  if (fs::exists(capture / "valgrind")) o.err += consumers::readBytes(capture / "valgrind");
   for (const auto& [name, bytes] : c.extraFiles) {
     if (name.empty() || name.back() != '/') fs::remove(work / name);
   }

@@ -11,8 +11,10 @@
 namespace e2e {
 
 // Standard input of a case: a fixture's name, or one of these.
-inline const std::string kNoInput = "";          // /dev/null
-inline const std::string kClosedInput = "<closed>";
+inline const std::string kNoInput = "";  // /dev/null
+// Standard input, output or error closed.
+inline const std::string kClosed = "<closed>";
+inline const std::string kClosedInput = kClosed;
 
 // One step of a case's own setup in the work folder, done in order without a
 // shell. What the steps make stays there and is shown afterwards.
@@ -44,7 +46,7 @@ struct Case {
   std::vector<std::string> lockedFiles = {};  // extra files made unreadable
   bool stdoutClosedPipe = false;              // standard output: a pipe nobody reads
   std::vector<Step> setup = {};
-  std::string stdoutTo = "";    // standard output to this file (of the work folder, or a device)
+  std::string stdoutTo = "";    // standard output to this file (of the work folder, or a device), or kClosed
   bool appendStdout = false;    // opened as ">>" does
   std::string stderrTo = "";    // standard error likewise
   long fileSizeLimit = 0;       // bytes a file may grow to ("ulimit -f"); 0: no limit

@@ -15,6 +15,7 @@
 #include "core/version.h"
 #include "layout/paper.h"
 #include "postscript/clock.h"
+#include "postscript/output_file.h"
 #include "postscript/page_writer.h"
 #include "postscript/prolog.h"
 #include "text/formatter.h"
@@ -73,14 +74,9 @@ void refuseInputAsOutput(const Job& job, const FileWords& files, const Destinati
   }
 }
 
-std::unique_ptr<OutputSink> openOutput(const Job& job, const Destination& destination) {
-  if (destination.standardOutput) {
-    return std::make_unique<OutputSink>(STDOUT_FILENO, "stdout", job.programName, false);
-  }
-  const std::string& name = destination.name;
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw JobEnd{1, systemErrorText(name, errno)};
-  return std::make_unique<OutputSink>(fd, name, job.programName, true);
+std::unique_ptr<OutputFile> openOutput(const Job& job, const Destination& destination) {
+  if (destination.standardOutput) return OutputFile::standardOutput(job.programName);
+  return OutputFile::open(destination.name, job.programName);
 }
 
 std::unique_ptr<InputSource> openInput(const char* name) {
@@ -203,13 +199,13 @@ void writeDocument(Job& job, const FileWords& files, Prepared& p, OutputSink& ou
 int runJob(Job& job, int argc, const char* const* argv, const Environment& env) {
   FileWords files = settleOptions(job, argc, argv, env);
   Prepared prepared = prepare(job, files);
-  std::unique_ptr<OutputSink> out = openOutput(job, prepared.destination);
+  std::unique_ptr<OutputFile> output = openOutput(job, prepared.destination);
   try {
-    writeDocument(job, files, prepared, *out, env);
-    out->close();
+    writeDocument(job, files, prepared, output->sink(), env);
+    output->finish();
   } catch (const JobEnd&) {
     try {
-      out->close();  // what was written before the end is kept
+      output->abandon();
     } catch (const JobEnd& closing) {
       job.err << closing.diagnostic;
     }
