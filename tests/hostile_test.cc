@@ -74,6 +74,19 @@ TEST(HostileInput, ClosedPipeEndsTheRun) {
   EXPECT_EQ(o.status, 128 + 13);
 }
 
+// Standard output left non-blocking by another program, read more slowly
+// than it is written: every write that finds the pipe full waits for it.
+TEST(HostileInput, NonBlockingOutputIsWaitedFor) {
+  e2e::Case run{"slow pipe", {"-p", "-", "big.txt"}, {}, e2e::kNoInput,
+                {{"big.txt", repeated("text for a pipe that is read slowly\n", 6000)}}};
+  run.stdoutSlowPipe = true;
+  e2e::Outcome o = e2e::runCase(run);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(consumers::trailerPageCount(o.out), 87);
+  EXPECT_EQ(consumers::renderProblems(o.out), "");
+}
+
 TEST(HostileInput, HugeOptionValues) {
   const std::string huge(100000, 'v');
   struct {
