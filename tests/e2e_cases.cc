@@ -148,6 +148,8 @@ const std::vector<Case>& allCases() {
       {"empty_input_no_page", {"-p", "-", "empty.txt"}, kGuest},
       {"mixed_text", {"-p", "-", "mixed.txt"}, kGuest},
       {"mixed_numbered_no_wrap", {"-N", "-W", "-p", "-", "mixed.txt"}, kGuest},
+      {.name = "form_feed_then_text", .args = {"-N", "-2", "-p", "-", "ff.txt"}, .env = kGuest,
+       .setup = {file("ff.txt", "\fTitle page\nintro\n\fSection 2\ntext\n  \f \n\f\fSection 4\nend\n")}},
       {"many_lines_two_columns", {"-2", "-L", "20", "-p", "-", "many.txt", "notes.txt"}, kGuest},
 
       // Paper and fonts.
