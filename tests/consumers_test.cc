@@ -101,16 +101,17 @@ TEST(NothingLost, EveryInputLineComesBackFromTheRenderedText) {
   }
 }
 
-std::string threePageDocument() {
+std::string threePageDocument(std::vector<std::string> options = {}) {
   std::string text;
   for (int i = 1; i <= 150; ++i) text += "line " + std::to_string(i) + "\n";
-  e2e::Outcome o = e2e::runCase({"three", {"-p", "-", "t.txt"}, {}, e2e::kNoInput, {{"t.txt", text}}});
+  options.insert(options.end(), {"-p", "-", "t.txt"});
+  e2e::Outcome o = e2e::runCase({"three", options, {}, e2e::kNoInput, {{"t.txt", text}}});
   EXPECT_EQ(consumers::trailerPageCount(o.out), 3);
   return o.out;
 }
 
-TEST(DscTools, PsselectPicksTheSecondPage) {
-  TempFile doc("doc.ps", threePageDocument());
+void expectPsselectPicksTheSecondPage(const std::string& threePages) {
+  TempFile doc("doc.ps", threePages);
   std::string picked = doc.sibling("picked.ps");
   auto result = consumers::runCommand("psselect -p2 " + doc.path() + " " + picked);
   ASSERT_EQ(result.status, 0) << result.output;
@@ -121,6 +122,15 @@ TEST(DscTools, PsselectPicksTheSecondPage) {
   std::string text = consumers::extractText(document);
   EXPECT_NE(text.find("line 70"), std::string::npos);
   EXPECT_EQ(text.find("line 69\n"), std::string::npos);
+}
+
+TEST(DscTools, PsselectPicksTheSecondPage) { expectPsselectPicksTheSecondPage(threePageDocument()); }
+
+// A title that holds line feeds and what look like page comments stays
+// inside its string, so the tool still finds the real pages.
+TEST(DscTools, PsselectPicksTheSecondPageWhenTheTitleHeldLineFeeds) {
+  expectPsselectPicksTheSecondPage(
+      threePageDocument({"-i", "title\n%%Page: 1 1\n%%Trailer\n%%Pages: 9\n"}));
 }
 
 TEST(DscTools, PsnupMakesATwoUpDocumentThatRenders) {
