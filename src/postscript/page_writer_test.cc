@@ -46,7 +46,9 @@ TEST(WritePSString, EscapesQuotesAndControlBytes) {
 // Every mixture of escaped and plain characters, at every place within the
 // eight-byte words the writer works in.
 TEST(WritePSString, AgreesWithOneCharacterAtATime) {
-  const char alphabet[] = {'(', ')', '\\', 'a', '\xa8', '\0', '\n', '\x1f', ' ', '\x7f', '\x80'};
+  // Neighbours of every byte that is escaped, and of the control range.
+  const char alphabet[] = {'(', ')', '\\', 'a', '\xa8', '\0', '\n', '\x1f', ' ', '\x7f',
+                           '\x80', '\x9f', '\xff', '\'', '*', '[', ']'};
   uint32_t seed = 7;
   for (int round = 0; round < 5000; ++round) {
     std::string in;
