@@ -25,7 +25,8 @@ int16_t bodyCharWidth(std::string_view name, int32_t size, const std::string& pr
 
 // Throws JobEnd (status 1) unless the title font is a PostScript name
 // (1 to 127 printable ASCII characters, none of them a delimiter) followed
-// by a size of 1 to 72 whole points, split as parseFontSpec splits it.
+// by a size of 1 to 72 whole points; name and size are split as for the
+// prolog (the size is the digits at the end).
 void checkTitleFont(std::string_view font, const std::string& programName);
 
 struct DocumentFontList {
