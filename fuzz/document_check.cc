@@ -28,23 +28,27 @@ struct Cursor {
     rest.remove_prefix(digits);
     return true;
   }
-  // "(" text ")" with a backslash before every "(", ")" and backslash;
-  // length receives the characters of the text, high whether one is 0x80
-  // or above.
+  // "(" text ")" with a backslash before every "(", ")" and backslash, and
+  // no control byte but as a three-digit octal escape; length receives the
+  // characters of the text, high whether one is 0x80 or above.
   bool literal(long* length = nullptr, bool* high = nullptr) {
     if (!take("(")) return false;
     long count = 0;
     bool above = false;
     while (!rest.empty()) {
-      char c = rest[0];
+      unsigned char c = static_cast<unsigned char>(rest[0]);
       rest.remove_prefix(1);
       if (c == ')') {
         if (length) *length = count;
         if (high) *high = above;
         return true;
       }
-      if (c == '(') return false;
+      if (c == '(' || c < 0x20 || c == 0x7f) return false;
       if (c == '\\') {
+        if (octalEscape()) {  // one character
+          ++count;
+          continue;
+        }
         if (rest.empty() || (rest[0] != '(' && rest[0] != ')' && rest[0] != '\\')) return false;
         rest.remove_prefix(1);
       }
@@ -52,6 +56,18 @@ struct Cursor {
       ++count;
     }
     return false;
+  }
+  // The digits of an escaped control byte.
+  bool octalEscape() {
+    if (rest.size() < 3) return false;
+    int value = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      if (rest[i] < '0' || rest[i] > '7') return false;
+      value = value * 8 + (rest[i] - '0');
+    }
+    if (value >= 0x20 && value != 0x7f) return false;
+    rest.remove_prefix(3);
+    return true;
   }
   bool done() const { return rest.empty(); }
 };

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LayoutState layout;
   DocumentFontList fonts;
   PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "creator", "qp"};
-  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, fonts, context);
+  PrologFonts f = computeLayout(s, *findPaper(s.paperType), layout, "qp");
+  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, f, fonts, context);
   InputSource in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
   formatFile(in, out, layout, "fuzz (title)", s.lineNumbers);
   writeTrailer(out, layout);

@@ -1,6 +1,7 @@
 // The option scan over arbitrary argument vectors: the input is cut into
 // words at NUL bytes. Whatever the words, the settings keep their
-// invariants and the scan reads no word beyond the vector.
+// invariants, the scan reads no word beyond the vector, and it ends only
+// for an informational option or a usage error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,14 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parseOptions(job, count, position);
   } catch (const JobEnd& end) {
     ended = true;
-    if (end.status != 0) std::abort();
+    // Informational options end with 0 and nothing to say; usage errors
+    // with 1 and one message.
+    bool usageError = end.diagnostic.find("unknown option") != std::string::npos ||
+                      end.diagnostic.find("option requires argument") != std::string::npos;
+    if (end.status == 0 ? !end.diagnostic.empty() : end.status != 1 || !usageError) std::abort();
   }
   const Settings& s = job.settings;
   if (s.copies < 1 || s.linesPerColumn < 0 || s.tabStop < 1) std::abort();
   if (s.columns != 1 && s.columns != 2) std::abort();
   if (!ended) {
     ptrdiff_t at = position - vector;
-    if (count < -1 || at < 0 || at >= static_cast<ptrdiff_t>(words.size())) std::abort();
+    if (count < 0 || at < 0 || at >= static_cast<ptrdiff_t>(words.size())) std::abort();
     if (count > 0 && at + count != static_cast<ptrdiff_t>(words.size())) std::abort();
   }
   delete[] vector;

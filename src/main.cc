@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 
 #include "cli/driver.h"
@@ -5,6 +6,9 @@
 extern char** environ;
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit then fails with EFBIG like any other
+  // failed write: reported, and a half-written replacement removed.
+  std::signal(SIGXFSZ, SIG_IGN);
   quillpage::Environment env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text(*entry);

@@ -235,6 +235,9 @@ const Paged kPaged[] = {
     {{}, "", 3, 70},
     {{"-X", "utf-8"}, " – ж é Ωμέγα ┼", 3, 70},
     {{"-X", "utf-8", "-G", "-b", "Überblick – Обзор"}, " – ж", 3, 67},
+    // A title that holds line feeds and what look like page comments stays
+    // inside its string, so the tool still finds the real pages.
+    {{"-i", "title\n%%Page: 1 1\n%%Trailer\n%%Pages: 9\n"}, "", 3, 70},
 };
 
 std::string lineText(int number, const std::string& suffix) {

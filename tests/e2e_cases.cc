@@ -14,6 +14,8 @@ std::vector<std::string> guestWith(std::vector<std::string> more) {
 }
 
 const std::string kLineFeedName = "odd\nname.txt";
+const std::string kControlName = "ctl\x04\x7f\x1b.txt";
+const std::string kStructureBreaker = "B\n%%Trailer\n%%Pages: 0\n";
 
 // Tabs after characters of two or three bytes, a wide one, a letter and its
 // mark, and a line of 90 columns but 180 bytes that wraps by columns.
@@ -44,6 +46,76 @@ const std::vector<Case>& allCases() {
       {"output_unopenable", {"-p", "nodir/out.ps", "notes.txt"}, kGuest},
       {"output_full_disk", {"-p", "/dev/full", "many.txt"}, kGuest},
 
+      // An input that is also the output is refused before anything is
+      // opened, however the two names reach the one file.
+      {.name = "same_file_input_and_output", .args = {"-p", "n.txt", "n.txt"}, .env = kGuest,
+       .setup = {file("n.txt", "mine\n")}},
+      {.name = "same_file_name_as_typed", .args = {"-p", "n.txt", "a.txt", "./n.txt"}, .env = kGuest,
+       .setup = {file("n.txt", "mine\n")}},
+      {.name = "same_file_output_symlink", .args = {"-p", "link.ps", "n.txt"}, .env = kGuest,
+       .setup = {file("n.txt", "mine\n"), symlink("link.ps", "n.txt")}},
+      {.name = "same_file_input_symlink", .args = {"-p", "n.txt", "link.txt"}, .env = kGuest,
+       .setup = {file("n.txt", "mine\n"), symlink("link.txt", "n.txt")}},
+      {.name = "same_file_hard_link", .args = {"-p", "hard.ps", "n.txt"}, .env = kGuest,
+       .setup = {file("n.txt", "mine\n"), hardLink("hard.ps", "n.txt")}},
+      {.name = "same_file_printer_option", .args = {"-P", "n.txt", "n.txt"}, .env = kGuest,
+       .setup = {file("n.txt", "mine\n")}},
+      {.name = "same_file_printer_variable", .args = {"n.txt"}, .env = guestWith({"PRINTER=n.txt"}),
+       .setup = {file("n.txt", "mine\n")}},
+      {.name = "same_file_stdin", .args = {"-p", "x.ps"}, .env = kGuest, .stdinFixture = "x.ps",
+       .setup = {file("x.ps", "mine\n")}},
+      {.name = "same_file_stdout_append", .args = {"-p", "-", "app.txt"}, .env = kGuest,
+       .setup = {file("app.txt", "mine\n")}, .stdoutTo = "app.txt", .appendStdout = true},
+      {.name = "same_file_stdout_append_passthrough", .args = {"-Z", "-p", "-", "app.ps"}, .env = kGuest,
+       .setup = {file("app.ps", "%!PS\n%%Pages: 0\n")}, .stdoutTo = "app.ps", .appendStdout = true},
+      {.name = "same_file_stdin_and_stdout", .args = {"-p", "-"}, .env = kGuest, .stdinFixture = "io.txt",
+       .setup = {file("io.txt", "mine\n")}, .stdoutTo = "io.txt", .appendStdout = true},
+      {"device_as_input_and_output", {"-P", "/dev/null", "/dev/null"}, kGuest},
+      {.name = "stdout_to_another_file", .args = {"-p", "-", "notes.txt"}, .env = kGuest,
+       .setup = {file("out.ps", "old\n")}, .stdoutTo = "out.ps", .appendStdout = true},
+
+      // A file is replaced only by a complete document, written beside it
+      // and renamed over it; a failed write leaves the old file (or none).
+      {.name = "write_failure_keeps_old_output", .args = {"-p", "r.ps", "many.txt"}, .env = kGuest,
+       .setup = {file("r.ps", "keep\n")}, .fileSizeLimit = 1000},
+      {.name = "write_failure_leaves_no_new_output", .args = {"-p", "new.ps", "many.txt"},
+       .env = kGuest, .fileSizeLimit = 1000},
+      {.name = "replacement_keeps_mode", .args = {"-p", "r.ps", "notes.txt"}, .env = kGuest,
+       .setup = {file("r.ps", "old\n"), mode("r.ps", 0604)}, .showModes = true},
+      {.name = "new_output_mode_from_umask", .args = {"-P", "new.ps", "notes.txt"}, .env = kGuest,
+       .umaskBits = 027, .showModes = true},
+      {.name = "output_symlink_target_replaced", .args = {"-p", "out.ps", "notes.txt"}, .env = kGuest,
+       .setup = {folder("sub"), file("sub/real.ps", "old\n"), symlink("out.ps", "sub/real.ps")}},
+      {.name = "output_symlink_chain", .args = {"-p", "first.ps", "notes.txt"}, .env = kGuest,
+       .setup = {folder("sub"), file("sub/real.ps", "old\n"), symlink("sub/second.ps", "real.ps"),
+                 symlink("first.ps", "sub/second.ps")}},
+      {.name = "output_dangling_symlink", .args = {"-p", "out.ps", "notes.txt"}, .env = kGuest,
+       .setup = {symlink("out.ps", "made.ps")}},
+      {.name = "read_only_output_refused", .args = {"-p", "r.ps", "notes.txt"}, .env = kGuest,
+       .setup = {file("r.ps", "keep\n"), mode("r.ps", 0444)}, .unprivileged = true},
+      {.name = "read_only_folder_written_in_place", .args = {"-p", "ro/r.ps", "notes.txt"},
+       .env = kGuest, .setup = {folder("ro"), file("ro/r.ps", "old\n"), mode("ro/r.ps", 0666), mode("ro", 0555)},
+       .showModes = true, .unprivileged = true},
+      {.name = "read_only_folder_new_output", .args = {"-p", "ro/new.ps", "notes.txt"}, .env = kGuest,
+       .setup = {folder("ro"), mode("ro", 0555)}, .unprivileged = true},
+      {.name = "stdin_closed_output_file", .args = {"-p", "out.ps"}, .env = kGuest, .stdinFixture = kClosed},
+      {.name = "stderr_closed_output_file", .args = {"-p", "out.ps", "notes.txt", "missing.txt"},
+       .env = kGuest, .stderrTo = kClosed},
+
+      // A run refused for any reason leaves an existing output as it was.
+      {.name = "refused_paper_keeps_output", .args = {"-T", "letter", "-p", "r.ps", "notes.txt"},
+       .env = kGuest, .setup = {file("r.ps", "keep\n")}},
+      {.name = "refused_font_keeps_output", .args = {"-fCourier4", "-p", "r.ps", "notes.txt"},
+       .env = kGuest, .setup = {file("r.ps", "keep\n")}},
+      {.name = "refused_title_font_keeps_output", .args = {"-F", "Helvetica", "-p", "r.ps", "notes.txt"},
+       .env = kGuest, .setup = {file("r.ps", "keep\n")}},
+      {.name = "missing_passthrough_keeps_output", .args = {"-Z", "-p", "r.ps", "missing.txt"},
+       .env = kGuest, .setup = {file("r.ps", "keep\n")}},
+      {.name = "usage_error_keeps_output", .args = {"-p", "r.ps", "-x", "notes.txt"}, .env = kGuest,
+       .setup = {file("r.ps", "keep\n")}},
+      {.name = "same_file_keeps_output", .args = {"-p", "r.ps", "notes.txt", "r.ps"}, .env = kGuest,
+       .setup = {file("r.ps", "keep\n")}},
+
       // Pass-through.
       {"passthrough_file", {"-Z", "-p", "out.ps", "doc.ps"}, kGuest},
       {"passthrough_stdin", {"-Z", "-p", "-"}, kGuest, "doc.ps"},
@@ -66,6 +138,19 @@ const std::vector<Case>& allCases() {
       {"program_name_after_slash", {"-q"}, {}, kNoInput, {}, "/usr/local/bin/quillpage"},
       {"program_name_backslashes", {"-q"}, {}, kNoInput, {}, "C:\\os2\\bin\\quillpage.exe"},
 
+      // Usage errors end the run before any output is opened or input read.
+      {"unknown_option_before_output", {"-x", "-p", "out.ps", "notes.txt"}, kGuest, "b.txt"},
+      {.name = "dash_file_is_an_unknown_option", .args = {"-p", "out.ps", "-dash.txt"},
+       .env = kGuest, .setup = {file("-dash.txt", "dash\n")}},
+      {.name = "double_dash_ends_options", .args = {"-p", "-", "--", "-dash.txt", "--"},
+       .env = kGuest, .setup = {file("-dash.txt", "dash\n"), file("--", "dashes\n")}},
+      {"long_help", {"--help", "-p", "out.ps"}, {}},
+      {"long_version", {"--version", "-p", "out.ps"}, {}},
+      {"long_unknown_option", {"--verbose", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"env_missing_value", {"notes.txt"}, guestWith({"QUILLPAGE=-2 -p"})},
+      {.name = "usage_to_full_stdout", .args = {"-h"}, .stdoutTo = "/dev/full"},
+      {.name = "version_to_full_stderr", .args = {"-V"}, .stderrTo = "/dev/full"},
+
       // Inputs.
       {"three_files_middle_missing", {"-p", "-", "notes.txt", "missing.txt", "b.txt"}, kGuest},
       {"file_title_for_every_file", {"-i", "Report", "-p", "-", "notes.txt", "b.txt"}, kGuest},
@@ -75,6 +160,8 @@ const std::vector<Case>& allCases() {
       {"empty_input_no_page", {"-p", "-", "empty.txt"}, kGuest},
       {"mixed_text", {"-p", "-", "mixed.txt"}, kGuest},
       {"mixed_numbered_no_wrap", {"-N", "-W", "-p", "-", "mixed.txt"}, kGuest},
+      {.name = "form_feed_then_text", .args = {"-N", "-2", "-p", "-", "ff.txt"}, .env = kGuest,
+       .setup = {file("ff.txt", "\fTitle page\nintro\n\fSection 2\ntext\n  \f \n\f\fSection 4\nend\n")}},
       {"many_lines_two_columns", {"-2", "-L", "20", "-p", "-", "many.txt", "notes.txt"}, kGuest},
 
       // Paper and fonts.
@@ -89,6 +176,17 @@ const std::vector<Case>& allCases() {
       {"font_largest", {"-fCourier30", "-p", "-", "notes.txt"}, kGuest},
       {"font_leading_zeros", {"-fCourier007", "-p", "-", "notes.txt"}, kGuest},
       {"landscape_two_columns_compact_font", {"-r2", "-p", "-", "notes.txt"}, kGuest},
+      // A title font is a PostScript name and 1 to 72 points, or the run ends.
+      {"title_font_injection", {"-F", "Foo\n(INJECTED) =\n/Courier-Bold10", "-p", "out.ps", "notes.txt"},
+       kGuest},
+      {"title_font_without_size", {"-F", "Helvetica", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_size_zero", {"-F", "Courier-Bold0", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_empty", {"-F", "", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_too_large", {"-F", "Courier-Bold99999", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_overflow", {"-F", "Courier-Bold536871729", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_after_body_font", {"-fCourier4", "-F", "", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"title_font_largest", {"-r", "-S", "X", "-fCourier30", "-F", "Courier-Bold72", "-p", "-", "notes.txt"},
+       kGuest},
 
       // The prolog.
       {"prolog_default", {"-p", "-", "notes.txt"}, kGuest},
@@ -104,6 +202,20 @@ const std::vector<Case>& allCases() {
       {"prolog_escaped_header_text", {"-b", "a(b)\\c", "-p", "-", "notes.txt"}, kGuest},
       {"prolog_title_with_line_feed", {"-p", "-", kLineFeedName}, kGuest, kNoInput,
        {{kLineFeedName, "text\n"}}},
+
+      // No text written into the document can change its structure: control
+      // bytes are octal escapes in strings and '?' in comments.
+      {"texts_with_control_bytes",
+       {"-b", kStructureBreaker, "-S", "S\x04\x7f", "-i", "I\n%%Page: 9 9\f", "-p", "-",
+        "notes.txt"},
+       guestWith({"LOGNAME=g\x1b[2Jx\n%%Trailer"})},
+      {"gaudy_header_text_with_control_bytes", {"-G", "-b", kStructureBreaker, "-p", "-", "notes.txt"},
+       kGuest},
+      {"file_name_with_control_bytes", {"-p", "-", kControlName}, kGuest, kNoInput,
+       {{kControlName, "text\n"}}},
+      {.name = "body_with_control_bytes", .args = {"-p", "-", "ctl.txt"}, .env = kGuest,
+       .setup = {file("ctl.txt", "bell\a esc\x1b[1m del\x7f ff\fafter\n"
+                                 "lone\rcr \x01\x02\x03\x04 high \xe9\x80\xff\n")}},
 
       // Decorations.
       {"gaudy_landscape_two_columns", {"-r2G", "-p", "-", "notes.txt"}, kGuest},

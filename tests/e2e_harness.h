@@ -11,25 +11,67 @@
 namespace e2e {
 
 // Standard input of a case: a fixture's name, or one of these.
-inline const std::string kNoInput = "";          // /dev/null
-inline const std::string kClosedInput = "<closed>";
+inline const std::string kNoInput = "";  // /dev/null
+// Standard input, output or error closed.
+inline const std::string kClosed = "<closed>";
+inline const std::string kClosedInput = kClosed;
+
+// One step of a case's own setup in the work folder, done in order without a
+// shell. What the steps make stays there and is shown afterwards.
+struct Step {
+  enum Kind { kFile, kFolder, kSymlink, kHardLink, kMode };
+  Kind kind;
+  std::string name;
+  std::string value = "";  // a file's bytes, a link's target
+  unsigned mode = 0;       // kMode: the permission bits
+};
+
+inline Step file(std::string name, std::string bytes) { return {Step::kFile, std::move(name), std::move(bytes)}; }
+inline Step folder(std::string name) { return {Step::kFolder, std::move(name)}; }
+inline Step symlink(std::string name, std::string target) {
+  return {Step::kSymlink, std::move(name), std::move(target)};
+}
+inline Step hardLink(std::string name, std::string existing) {
+  return {Step::kHardLink, std::move(name), std::move(existing)};
+}
+inline Step mode(std::string name, unsigned bits) { return {Step::kMode, std::move(name), "", bits}; }
 
 struct Case {
   std::string name;               // also the name of the expected file
-  std::vector<std::string> args;  // after argument word 0
-  std::vector<std::string> env;   // NAME=value, added to the fixed clock
-  std::string stdinFixture = kNoInput;
+  std::vector<std::string> args = {};  // after argument word 0
+  std::vector<std::string> env = {};   // NAME=value, added to the fixed clock
+  std::string stdinFixture = kNoInput;  // any file of the work folder
   std::vector<std::pair<std::string, std::string>> extraFiles = {};  // name ending in '/': a folder
   std::string argv0 = "quillpage";
   std::vector<std::string> lockedFiles = {};  // extra files made unreadable
   bool stdoutClosedPipe = false;              // standard output: a pipe nobody reads
+  std::vector<Step> setup = {};
+  std::string stdoutTo = "";    // standard output to this file (of the work folder, or a device), or kClosed
+  bool appendStdout = false;    // opened as ">>" does
+  std::string stderrTo = "";    // standard error likewise
+  long fileSizeLimit = 0;       // bytes a file may grow to ("ulimit -f"); 0: no limit
+  unsigned umaskBits = 022;
+  bool showModes = false;       // the expected outcome shows the mode of every file
+  bool unprivileged = false;    // run as user and group 65534 when the tests run as root
+  bool stdoutSlowPipe = false;  // standard output: a small non-blocking pipe read slowly
+};
+
+// A file (or symbolic link) of the work folder after the run.
+struct FileAfter {
+  std::string name;  // relative to the work folder
+  std::string bytes;
+  unsigned mode = 0;
+  std::string linkTarget = "";  // set for a symbolic link, which has no bytes
+
+  bool operator<(const FileAfter& other) const { return name < other.name; }
 };
 
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;
-  std::vector<std::pair<std::string, std::string>> files;  // name, bytes; sorted by name
+  std::vector<FileAfter> files;  // sorted by name
+  bool showModes = false;
 };
 
 // Test names and failure messages show a case by its name.

@@ -11,8 +11,6 @@
 #include <iostream>
 #include <stdexcept>
 
-#include <unistd.h>
-
 #include "consumers.h"
 #include "e2e_harness.h"
 
@@ -36,8 +34,8 @@ bool writeIfChanged(const fs::path& path, const std::string& bytes) {
 // Every document a case leaves, on standard output or in a file, must also
 // render in Ghostscript with the pages its trailer announces.
 void expectDocumentsRender(const e2e::Outcome& outcome) {
-  std::vector<std::pair<std::string, std::string>> documents = outcome.files;
-  documents.emplace_back("standard output", outcome.out);
+  std::vector<std::pair<std::string, std::string>> documents = {{"standard output", outcome.out}};
+  for (const e2e::FileAfter& f : outcome.files) documents.emplace_back(f.name, f.bytes);
   for (const auto& [name, bytes] : documents) {
     if (bytes.rfind("%!", 0) != 0) continue;
     EXPECT_EQ(consumers::renderProblems(bytes), "") << name;
@@ -102,12 +100,12 @@ TEST(EndToEndProperties, AsciiEncodingIsTheDefault) {
 }
 
 TEST(EndToEndProperties, UnreadableFileIsReportedAndSkipped) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   e2e::Case c{"unreadable", {"-p", "-", "locked.txt", "b.txt"}, {}, e2e::kNoInput,
               {{"locked.txt", "secret\n"}}};
   c.lockedFiles = {"locked.txt"};
+  c.unprivileged = true;  // root reads every file
   e2e::Outcome o = e2e::runCase(c);
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "locked.txt: Permission denied\n");
   EXPECT_NE(o.out.find("(second file)"), std::string::npos);
 }

@@ -78,7 +78,7 @@ TEST(HostileInput, TenThousandFileArguments) {
   e2e::Case run{"many files", {"-p", "-"}, {}};
   for (int i = 0; i < 10000; ++i) run.args.push_back(i % 1000 == 999 ? "missing.txt" : "b.txt");
   e2e::Outcome o = e2e::runCase(run);
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);  // ten could not be read; the others are all there
   EXPECT_EQ(o.err, repeated("missing.txt: No such file or directory\n", 10));
   EXPECT_EQ(consumers::trailerPageCount(o.out), 9990);
   EXPECT_EQ(consumers::renderProblems(o.out), "");
@@ -91,6 +91,19 @@ TEST(HostileInput, ClosedPipeEndsTheRun) {
   e2e::Outcome o = e2e::runCase(run);
   // Killed by SIGPIPE, as Unix filters are.
   EXPECT_EQ(o.status, 128 + 13);
+}
+
+// Standard output left non-blocking by another program, read more slowly
+// than it is written: every write that finds the pipe full waits for it.
+TEST(HostileInput, NonBlockingOutputIsWaitedFor) {
+  e2e::Case run{"slow pipe", {"-p", "-", "big.txt"}, {}, e2e::kNoInput,
+                {{"big.txt", repeated("text for a pipe that is read slowly\n", 6000)}}};
+  run.stdoutSlowPipe = true;
+  e2e::Outcome o = e2e::runCase(run);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(consumers::trailerPageCount(o.out), 87);
+  EXPECT_EQ(consumers::renderProblems(o.out), "");
 }
 
 TEST(HostileInput, HugeOptionValues) {
@@ -106,7 +119,7 @@ TEST(HostileInput, HugeOptionValues) {
       {{"-S", huge}, 0, "", "/ClassString (" + huge + ") def"},
       {{"-i", huge}, 0, "", "(1) (" + huge + ") StartPage"},
       {{"-G", "-b", huge}, 0, "", "(" + huge + ") Centre show"},
-      {{"-F", huge}, 0, "", "/Titlef  /" + huge + " findfont 0 scalefont def", false},
+      {{"-F", huge}, 1, "quillpage: title font " + huge + " not usable: name is longer than 127 characters\n", ""},
       {{"-T", huge}, 1, "quillpage: paper type " + huge + " not known\n", ""},
       {{"-f", huge}, 1, "quillpage: can only use Courier - sorry!!\n", ""},
       {{"-f", "Courier" + std::string(100000, '9')}, 1, "", ""},

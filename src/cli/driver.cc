@@ -1,6 +1,7 @@
 #include "cli/driver.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "core/version.h"
 #include "layout/paper.h"
 #include "postscript/clock.h"
+#include "core/output_file.h"
 #include "postscript/page_writer.h"
 #include "postscript/prolog.h"
 #include "text/formatter.h"
@@ -28,12 +30,6 @@ struct FileWords {
   const char* const* first = nullptr;
 };
 
-std::string systemErrorText(std::string_view name, int error) {
-  std::string text(name);
-  if (!text.empty()) text += ": ";
-  return text + std::strerror(error) + "\n";
-}
-
 // Built-in defaults, then PRINTER, then QUILLPAGE, then the command line.
 FileWords settleOptions(Job& job, int argc, const char* const* argv, const Environment& env) {
   if (const std::string* printer = env.find("PRINTER")) job.settings.printer = *printer;
@@ -43,15 +39,44 @@ FileWords settleOptions(Job& job, int argc, const char* const* argv, const Envir
   return files;
 }
 
-std::unique_ptr<OutputSink> openOutput(const Job& job) {
-  const Settings& s = job.settings;
-  if (s.outputFile && *s.outputFile == "-") {
-    return std::make_unique<OutputSink>(STDOUT_FILENO, "stdout", job.programName, false);
+// Where the document goes: standard output, or the file or device of the
+// -p name, else of the printer name.
+struct Destination {
+  bool standardOutput = false;
+  std::string name;
+};
+
+Destination destinationOf(const Settings& s) {
+  if (s.outputFile && *s.outputFile == "-") return {true, "stdout"};
+  return {false, s.outputFile ? *s.outputFile : s.printer};
+}
+
+// Before the output is opened or truncated: an output that is an existing
+// regular file must not be one of the inputs (by device and inode, so also
+// through a symbolic or a hard link).
+void refuseInputAsOutput(const Job& job, const FileWords& files, const Destination& destination) {
+  struct stat output;
+  int known = destination.standardOutput ? ::fstat(STDOUT_FILENO, &output)
+                                         : ::stat(destination.name.c_str(), &output);
+  if (known != 0 || !S_ISREG(output.st_mode)) return;
+  auto refuseWhenSame = [&](std::string_view name, int found, const struct stat& input) {
+    if (found == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+      throw JobEnd{1, diagnostic(job.programName, std::string(name) + ": input file is output file")};
+    }
+  };
+  struct stat input;
+  if (files.count < 1) {
+    refuseWhenSame("stdin", ::fstat(STDIN_FILENO, &input), input);
+    return;
   }
-  const std::string& name = s.outputFile ? *s.outputFile : s.printer;
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw JobEnd{1, systemErrorText(name, errno)};
-  return std::make_unique<OutputSink>(fd, name, job.programName, true);
+  for (int i = 0; i < files.count; ++i) {
+    refuseWhenSame(files.first[i], ::stat(files.first[i], &input), input);
+  }
+}
+
+std::unique_ptr<OutputFile> openOutput(const Job& job, const Destination& destination) {
+  if (destination.standardOutput) return OutputFile::standardOutput(job.programName);
+  return OutputFile::open(destination.name, job.programName);
 }
 
 std::unique_ptr<InputSource> openInput(const char* name) {
@@ -64,17 +89,16 @@ std::unique_ptr<InputSource> standardInput() {
   return std::make_unique<InputSource>(STDIN_FILENO, false);
 }
 
-// The single input of a -Z run, looked into without consuming it. Returns
-// true when it was PostScript and has been copied through.
-bool tryPassThrough(const FileWords& files, OutputSink& out,
-                    std::unique_ptr<InputSource>& input) {
-  const char* name = files.count < 1 ? "stdin" : files.first[0];
+const char* passThroughName(const FileWords& files) { return files.count < 1 ? "stdin" : files.first[0]; }
+
+// The single input of a -Z run, opened and looked into without consuming
+// it. Returns true when it is PostScript, to be copied through.
+bool openPassThrough(const FileWords& files, std::unique_ptr<InputSource>& input) {
+  const char* name = passThroughName(files);
   input = files.count < 1 ? standardInput() : openInput(name);
   if (!input) throw JobEnd{1, systemErrorText(name, errno)};
   char start[2];
-  if (input->peek(start, 2) != 2 || start[0] != '%' || start[1] != '!') return false;
-  if (!copyThrough(*input, out)) throw JobEnd{1, systemErrorText(name, input->error())};
-  return true;
+  return input->peek(start, 2) == 2 && start[0] == '%' && start[1] == '!';
 }
 
 void fillDefaultFonts(Settings& s, const PaperType& paper) {
@@ -104,22 +128,26 @@ void formatInput(Job& job, InputSource& in, OutputSink& out, std::string_view na
   }
   // A read error is reported like a file that cannot be opened; what was
   // read before it stays in the document.
-  if (in.error() != 0) reportSystemError(job.err, name, in.error());
+  if (in.error() != 0) {
+    reportSystemError(job.err, name, in.error());
+    job.inputFailed = true;
+  }
 }
 
 void formatInputs(Job& job, const FileWords& files, OutputSink& out,
-                  std::unique_ptr<InputSource> passThroughInput) {
+                  std::unique_ptr<InputSource> firstInput) {
   const std::optional<std::string>& fileTitle = job.settings.fileTitle;
   if (files.count < 1) {
-    std::unique_ptr<InputSource> in = passThroughInput ? std::move(passThroughInput) : standardInput();
+    std::unique_ptr<InputSource> in = firstInput ? std::move(firstInput) : standardInput();
     formatInput(job, *in, out, "stdin", fileTitle ? *fileTitle : "stdin");
     return;
   }
   for (int i = 0; i < files.count; ++i) {
     const char* word = files.first[i];
-    std::unique_ptr<InputSource> in = passThroughInput ? std::move(passThroughInput) : openInput(word);
+    std::unique_ptr<InputSource> in = firstInput ? std::move(firstInput) : openInput(word);
     if (!in) {
       reportSystemError(job.err, word, errno);
+      job.inputFailed = true;
       continue;
     }
     formatInput(job, *in, out, word, fileTitle ? std::string_view(*fileTitle) : word);
@@ -138,29 +166,6 @@ void chooseKernels(Job& job, const Environment& env) {
   }
 }
 
-// Steps from the pass-through test to the trailer.
-void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env) {
-  Settings& s = job.settings;
-  if (files.count > 1 && s.passThrough) {
-    // No line end: the historic message runs into whatever is written next.
-    job.err << job.programName << ": ignoring -Z flag as there is more than one argument";
-    s.passThrough = false;
-  }
-  std::unique_ptr<InputSource> passThroughInput;
-  if (s.passThrough && tryPassThrough(files, out, passThroughInput)) return;
-  const PaperType* paper = findPaper(s.paperType);
-  if (paper == nullptr) {
-    throw JobEnd{1, diagnostic(job.programName, "paper type " + s.paperType + " not known")};
-  }
-  fillDefaultFonts(s, *paper);
-  std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
-  writeProlog(out, title, s, *paper, job.layout, job.fonts, prologContext(job, env));
-  chooseKernels(job, env);
-  formatInputs(job, files, out, std::move(passThroughInput));
-  writeTrailer(out, job.layout);
-}
-
-// Refused before the output is opened, so nothing is created or emptied.
 void checkEncoding(const Job& job) {
   const std::string& name = job.settings.encoding;
   if (!findTextEncoding(name)) {
@@ -169,22 +174,70 @@ void checkEncoding(const Job& job) {
   }
 }
 
+// Everything that can refuse the run, checked before the output is opened.
+struct Prepared {
+  Destination destination;
+  std::unique_ptr<InputSource> firstInput;  // the -Z input, opened and peeked
+  bool copyThrough = false;                 // it is PostScript: no paper, no fonts
+  const PaperType* paper = nullptr;
+  PrologFonts fonts;
+};
+
+Prepared prepare(Job& job, const FileWords& files) {
+  Settings& s = job.settings;
+  Prepared p;
+  checkEncoding(job);
+  if (files.count > 1 && s.passThrough) {
+    // No line end: the historic message runs into whatever is written next.
+    job.err << job.programName << ": ignoring -Z flag as there is more than one argument";
+    s.passThrough = false;
+  }
+  p.destination = destinationOf(s);
+  refuseInputAsOutput(job, files, p.destination);
+  if (s.passThrough) p.copyThrough = openPassThrough(files, p.firstInput);
+  if (p.copyThrough) return p;
+  p.paper = findPaper(s.paperType);
+  if (p.paper == nullptr) {
+    throw JobEnd{1, diagnostic(job.programName, "paper type " + s.paperType + " not known")};
+  }
+  fillDefaultFonts(s, *p.paper);
+  p.fonts = computeLayout(s, *p.paper, job.layout, job.programName);
+  return p;
+}
+
+// From the prolog to the trailer, or the pass-through copy.
+void writeDocument(Job& job, const FileWords& files, Prepared& p, OutputSink& out,
+                   const Environment& env) {
+  if (p.copyThrough) {
+    if (!copyThrough(*p.firstInput, out)) {
+      throw JobEnd{1, systemErrorText(passThroughName(files), p.firstInput->error())};
+    }
+    return;
+  }
+  std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
+  writeProlog(out, title, job.settings, *p.paper, job.layout, p.fonts, job.fonts,
+              prologContext(job, env));
+  chooseKernels(job, env);
+  formatInputs(job, files, out, std::move(p.firstInput));
+  writeTrailer(out, job.layout);
+}
+
 int runJob(Job& job, int argc, const char* const* argv, const Environment& env) {
   FileWords files = settleOptions(job, argc, argv, env);
-  checkEncoding(job);
-  std::unique_ptr<OutputSink> out = openOutput(job);
+  Prepared prepared = prepare(job, files);
+  std::unique_ptr<OutputFile> output = openOutput(job, prepared.destination);
   try {
-    writeDocument(job, files, *out, env);
-    out->close();
+    writeDocument(job, files, prepared, output->sink(), env);
+    output->finish();
   } catch (const JobEnd&) {
     try {
-      out->close();  // what was written before the end is kept
+      output->abandon();
     } catch (const JobEnd& closing) {
       job.err << closing.diagnostic;
     }
     throw;
   }
-  return 0;
+  return job.inputFailed ? 1 : 0;
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ TEST(Run, FailuresBecomeStatuses) {
       {{"qp", "-p", "/nonexistent-dir/x.ps"}, 1, "/nonexistent-dir/x.ps: No such file or directory\n"},
       {{"qp", "-p", "/dev/null", "-T", "b5"}, 1, "qp: paper type b5 not known\n"},
       {{"qp", "-p", "/dev/null", "-fTimes10"}, 1, "qp: can only use Courier - sorry!!\n"},
+      {{"qp", "-p", "/dev/null", "/nonexistent-file", "/dev/null"}, 1,
+       "/nonexistent-file: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "core/job_end.h"
+
 namespace quillpage {
 namespace {
 
@@ -73,8 +75,16 @@ TEST(ParseEnvOptions, WordsAfterAFileWordAreDropped) {
   EXPECT_FALSE(job.settings.rotated);
   parseEnvOptions(job, "-b 'my title'");
   EXPECT_EQ(job.settings.headerText, "'my title'");
-  parseEnvOptions(job, "-q");
-  EXPECT_EQ(err.str(), "qp: unknown option q\n");
+  parseEnvOptions(job, "-2 -- -r");
+  EXPECT_FALSE(job.settings.rotated);
+}
+
+TEST(ParseEnvOptions, UsageErrorsEndTheRun) {
+  for (const char* text : {"-q -2", "-2 -p"}) {
+    std::ostringstream out, err;
+    Job job{"qp", out, err, {}, {}, {}};
+    EXPECT_THROW(parseEnvOptions(job, text), JobEnd) << text;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct Job {
   Settings settings;
   LayoutState layout;
   DocumentFontList fonts;
+  bool inputFailed = false;  // an input could not be opened or read: the run ends with 1
 };
 
 }  // namespace quillpage

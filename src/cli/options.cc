@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "core/diagnostic.h"
@@ -11,6 +13,11 @@ namespace quillpage {
 namespace {
 
 void warn(Job& job, const std::string& text) { job.err << diagnostic(job.programName, text); }
+
+// A usage error: the run ends before any output is opened or input read.
+[[noreturn]] void refuse(Job& job, const std::string& text) {
+  throw JobEnd{1, diagnostic(job.programName, text)};
+}
 
 // Letters that stand alone. Returns false for any other letter.
 bool applyFlag(Settings& s, char letter) {
@@ -53,9 +60,8 @@ std::optional<std::string>* textField(Settings& s, char letter) {
 // value is null when the letter found none.
 void applyValue(Job& job, char letter, const char* value) {
   Settings& s = job.settings;
-  if (value == nullptr) {
-    warn(job, std::string("-") + letter + " option requires argument");
-  } else if (auto* field = textField(s, letter)) {
+  if (value == nullptr) refuse(job, std::string("-") + letter + " option requires argument");
+  if (auto* field = textField(s, letter)) {
     *field = value;
   } else if (letter == 'P') {
     s.printer = value;
@@ -78,11 +84,10 @@ void applyValue(Job& job, char letter, const char* value) {
     }
   } else if (letter == 'L') {
     s.linesPerColumn = readOptionNumber(value);
-  }
-  // -L tests its setting even when the value was missing.
-  if (letter == 'L' && s.linesPerColumn <= 0) {
-    warn(job, "ignoring illegal arguement to -L option");  // historic spelling, kept
-    s.linesPerColumn = 0;
+    if (s.linesPerColumn <= 0) {
+      warn(job, "ignoring illegal arguement to -L option");  // historic spelling, kept
+      s.linesPerColumn = 0;
+    }
   }
 }
 
@@ -106,23 +111,39 @@ void scanWord(Job& job, int& count, const char* const*& position) {
     }
     if (letter == '?' || letter == 'h') usage(job);
     if (letter == 'V') showVersion(job);
-    warn(job, std::string("unknown option ") + letter);
-    count = 0;  // no further word is read, as option or as file
+    refuse(job, std::string("unknown option ") + letter);
   }
+}
+
+// A word of two dashes and more: --help and --version; "--" alone is
+// handled by the scan.
+[[noreturn]] void longOption(Job& job, std::string_view word) {
+  if (word == "--help") usage(job);
+  if (word == "--version") showVersion(job);
+  refuse(job, "unknown option " + std::string(word));
 }
 
 }  // namespace
 
 void usage(Job& job) {
+  errno = 0;
   job.out << "usage: " << job.programName
           << " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines -p "
-             "filename -P printer -S classification -T papertype -t tabstop -# copies -X encoding file...\n";
+             "filename -P printer -S classification -T papertype -t tabstop -# copies -X encoding "
+             "file...\n";
+  job.out.flush();
+  if (!job.out) {
+    int error = errno != 0 ? errno : EIO;
+    throw JobEnd{1, diagnostic(job.programName, std::string("stdout: ") + std::strerror(error))};
+  }
   throw JobEnd{0, ""};
 }
 
 void showVersion(Job& job) {
   job.err << versionText << '\n';
-  throw JobEnd{0, ""};
+  job.err.flush();
+  // A failed write to standard error cannot be reported; the status tells.
+  throw JobEnd{job.err ? 0 : 1, ""};
 }
 
 int16_t readOptionNumber(std::string_view value) {
@@ -142,7 +163,13 @@ void parseOptions(Job& job, int& count, const char* const*& position) {
   if (--count <= 0) return;
   for (;;) {
     ++position;
-    if ((*position)[0] != '-') return;
+    const char* word = *position;
+    if (word[0] != '-') return;
+    if (word[1] == '-') {
+      if (word[2] != '\0') longOption(job, word);
+      if (--count > 0) ++position;  // "--": every later word is a file word
+      return;
+    }
     scanWord(job, count, position);
     if (--count <= 0) return;
   }

@@ -1,6 +1,8 @@
-// The option scan: applies one vector of argument words to Settings. It
-// reports bad options on standard error and goes on; only ?, h and V end
-// the run (by throwing JobEnd with status 0).
+// The option scan: applies one vector of argument words to Settings. A bad
+// number is reported on standard error and its default kept; an unknown
+// option or a missing value ends the run (JobEnd with status 1), and so do
+// ?, h, V, --help and --version (status 0, or 1 when their text cannot be
+// written).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,8 @@
 
 namespace quillpage {
 
-// Write their text and throw JobEnd with status 0.
+// Write their text and throw JobEnd: status 0, or 1 after a failed write
+// (for the usage, with a message naming stdout).
 [[noreturn]] void usage(Job& job);
 [[noreturn]] void showVersion(Job& job);
 
@@ -19,8 +22,8 @@ namespace quillpage {
 int16_t readOptionNumber(std::string_view value);
 
 // count: words in the vector, word 0 included. position: at word 0 on entry.
-// On return count is the number of file words from position on (>= 1), 0
-// when the words ran out, or -1 after an unknown option letter.
+// On return count is the number of file words from position on (>= 1), or
+// 0 when the words ran out. The word "--" ends the options and is skipped.
 void parseOptions(Job& job, int& count, const char* const*& position);
 
 }  // namespace quillpage

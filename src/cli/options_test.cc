@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -15,7 +16,8 @@ struct Scan {
   std::ostringstream out, err;
   Job job{"qp", out, err, {}, {}, {}};
   int count = 0;
-  int position = 0;  // index of the word the scan stopped at
+  int position = 0;            // index of the word the scan stopped at
+  std::optional<JobEnd> ended;  // the end the scan threw, if any
 
   // Scans word 0 ("qp") followed by the given words.
   Scan& run(std::vector<std::string> words) {
@@ -24,10 +26,16 @@ struct Scan {
     for (const std::string& w : words) vector.push_back(w.c_str());
     count = static_cast<int>(vector.size());
     const char* const* at = vector.data();
-    parseOptions(job, count, at);
+    try {
+      parseOptions(job, count, at);
+    } catch (const JobEnd& end) {
+      ended = end;
+    }
     position = static_cast<int>(at - vector.data());
     return *this;
   }
+  // Everything the scan said: its warnings and the message of its end.
+  std::string said() const { return err.str() + (ended ? ended->diagnostic : ""); }
 };
 
 TEST(ReadOptionNumber, WrapsAndIgnoresTheRest) {
@@ -120,12 +128,8 @@ TEST(ParseOptions, NumberMessages) {
       {{"-#abc"}, "qp: illegal number of copies specified - defaulting to one\n", 1, 0, 8},
       {{"-#65537"}, "", 1, 0, 8},
       {{"-#", "3"}, "", 3, 0, 8},
-      {{"-#"}, "qp: -# option requires argument\n", 1, 0, 8},
       {{"-L0"}, "qp: ignoring illegal arguement to -L option\n", 1, 0, 8},
       {{"-L5", "-L-3"}, "qp: ignoring illegal arguement to -L option\n", 1, 0, 8},
-      {{"-L"}, "qp: -L option requires argument\nqp: ignoring illegal arguement to -L option\n",
-       1, 0, 8},
-      {{"-L7", "-L"}, "qp: -L option requires argument\n", 1, 7, 8},
       {{"-l"}, "", 1, 0, 8},
       {{"-t0"}, "qp: illegal tab setting 0 ignored\n", 1, 0, 8},
       {{"-t", "x"}, "qp: illegal tab setting x ignored\n", 1, 0, 8},
@@ -133,12 +137,12 @@ TEST(ParseOptions, NumberMessages) {
       {{"-t3x"}, "", 1, 0, 3},
       {{"-t", "+5"}, "", 1, 0, 5},
       {{"-t", "  5"}, "", 1, 0, 5},
-      {{"-t"}, "qp: -t option requires argument\n", 1, 0, 8},
   };
   for (const auto& c : cases) {
     Scan s;
     s.run(c.words);
     std::string label = c.words[0];
+    EXPECT_FALSE(s.ended) << label;  // bad numbers are warnings with a default
     EXPECT_EQ(s.err.str(), c.err) << label;
     EXPECT_EQ(s.job.settings.copies, c.copies) << label;
     EXPECT_EQ(s.job.settings.linesPerColumn, c.lines) << label;
@@ -146,18 +150,45 @@ TEST(ParseOptions, NumberMessages) {
   }
 }
 
-TEST(ParseOptions, MissingValueMessages) {
-  for (char letter : std::string("bFfiPpST")) {
+// A missing value and an unknown letter end the run with status 1 and one
+// message, whatever words follow.
+TEST(ParseOptions, UsageErrorsEndTheRun) {
+  struct {
+    std::vector<std::string> words;
+    std::string message;
+  } cases[] = {
+      {{"-L"}, "qp: -L option requires argument\n"},  // and no word on the value
+      {{"-L7", "-L"}, "qp: -L option requires argument\n"},
+      {{"-rf"}, "qp: -f option requires argument\n"},
+      {{"-q", "file"}, "qp: unknown option q\n"},
+      {{"-qr", "-2", "file"}, "qp: unknown option q\n"},
+      {{"-rq", "-h"}, "qp: unknown option q\n"},
+      {{"-", "-x"}, "qp: unknown option x\n"},
+      {{"--foo", "file"}, "qp: unknown option --foo\n"},
+      {{"---"}, "qp: unknown option ---\n"},
+      {{"--help=x"}, "qp: unknown option --help=x\n"},
+      {{"-2--"}, "qp: unknown option -\n"},  // only a word's first two dashes make a long option
+  };
+  for (const auto& c : cases) {
+    Scan s;
+    s.run(c.words);
+    std::string label = c.words.back();
+    ASSERT_TRUE(s.ended) << label;
+    EXPECT_EQ(s.ended->status, 1) << label;
+    EXPECT_EQ(s.said(), c.message) << label;
+    EXPECT_EQ(s.out.str(), "") << label;
+  }
+  for (char letter : std::string("bFfiPpST#Lt")) {
     Scan s;
     s.run({std::string("-") + letter});
-    EXPECT_EQ(s.err.str(), std::string("qp: -") + letter + " option requires argument\n");
-    EXPECT_EQ(s.count, 0);
+    ASSERT_TRUE(s.ended) << letter;
+    EXPECT_EQ(s.ended->status, 1) << letter;
+    EXPECT_EQ(s.said(), std::string("qp: -") + letter + " option requires argument\n");
   }
-  Scan last;
-  last.run({"-rf"});
-  EXPECT_TRUE(last.job.settings.rotated);
-  EXPECT_FALSE(last.job.settings.bodyFont.has_value());
-  EXPECT_EQ(last.err.str(), "qp: -f option requires argument\n");
+  Scan rotated;
+  rotated.run({"-rf"});
+  EXPECT_TRUE(rotated.job.settings.rotated);
+  EXPECT_FALSE(rotated.job.settings.bodyFont.has_value());
 }
 
 TEST(ParseOptions, CountAndPositionOnReturn) {
@@ -170,45 +201,54 @@ TEST(ParseOptions, CountAndPositionOnReturn) {
       {{"a", "-r"}, 2, 1},         // a and -r are file words
       {{"-", "a"}, 1, 2},          // a lone dash has no letter
       {{"", "-r"}, 2, 1},          // an empty word does not begin with '-'
-      {{"-q", "file"}, -1, 1},     // unknown letter: file is not read
-      {{"-qr", "file"}, -1, 1},
       {{"-p", "out", "a", "b"}, 2, 3},
-      {{"-qf", "x"}, -1, 1},       // the value letter after it finds no word
+      {{"--", "-r", "a"}, 2, 2},   // "--" ends the options: -r is a file word
+      {{"-2", "--"}, 0, 2},        // nothing after it
+      {{"--", "--"}, 1, 2},        // a second "--" is a file word
   };
   for (const auto& c : cases) {
     Scan s;
     s.run(c.words);
     std::string label = c.words.empty() ? "(none)" : c.words[0];
+    EXPECT_FALSE(s.ended) << label;
     EXPECT_EQ(s.count, c.count) << label;
     EXPECT_EQ(s.position, c.position) << label;
   }
 }
 
-TEST(ParseOptions, UnknownLetterIsReportedAndTheWordGoesOn) {
-  Scan s;
-  s.run({"-qr", "-2"});
-  EXPECT_EQ(s.err.str(), "qp: unknown option q\n");
-  EXPECT_TRUE(s.job.settings.rotated);
-  EXPECT_EQ(s.job.settings.columns, 1);
-  EXPECT_EQ(Scan().run({"--"}).err.str(), "qp: unknown option -\n");
-}
-
-TEST(ParseOptions, InformationalLettersEndTheScan) {
-  for (const char* word : {"-h", "-?", "-r?x"}) {
+TEST(ParseOptions, InformationalOptionsEndTheScan) {
+  for (const char* word : {"-h", "-?", "-r?x", "--help"}) {
     Scan s;
-    try {
-      s.run({word, "-2"});
-      ADD_FAILURE() << word;
-    } catch (const JobEnd& end) {
-      EXPECT_EQ(end.status, 0);
-    }
+    s.run({word, "-2"});
+    ASSERT_TRUE(s.ended) << word;
+    EXPECT_EQ(s.ended->status, 0) << word;
     EXPECT_EQ(s.out.str().rfind("usage: qp -?12BGghlNnRrSsVWwZ", 0), 0u) << word;
     EXPECT_EQ(s.job.settings.columns, 1) << word;
   }
-  Scan v;
-  EXPECT_THROW(v.run({"-V"}), JobEnd);
-  EXPECT_EQ(v.err.str(), std::string(versionText) + "\n");
-  EXPECT_EQ(v.out.str(), "");
+  for (const char* word : {"-V", "--version"}) {
+    Scan v;
+    v.run({word, "-2"});
+    ASSERT_TRUE(v.ended) << word;
+    EXPECT_EQ(v.ended->status, 0) << word;
+    EXPECT_EQ(v.err.str(), std::string(versionText) + "\n");
+    EXPECT_EQ(v.out.str(), "");
+  }
+}
+
+// A text that cannot be written turns the informational end into a failure.
+TEST(ParseOptions, InformationalTextThatCannotBeWritten) {
+  Scan usage;
+  usage.out.setstate(std::ios::badbit);
+  usage.run({"-h"});
+  ASSERT_TRUE(usage.ended);
+  EXPECT_EQ(usage.ended->status, 1);
+  EXPECT_EQ(usage.ended->diagnostic.rfind("qp: stdout: ", 0), 0u) << usage.ended->diagnostic;
+  Scan version;
+  version.err.setstate(std::ios::badbit);
+  version.run({"-V"});
+  ASSERT_TRUE(version.ended);
+  EXPECT_EQ(version.ended->status, 1);
+  EXPECT_EQ(version.ended->diagnostic, "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/output_sink.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,10 +90,23 @@ void OutputSink::drain() {
   while (done < used_) {
     ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitUntilWritable();
+      continue;
+    }
     if (n <= 0) fail(n < 0 ? errno : EIO);
     done += static_cast<size_t>(n);
   }
   used_ = 0;
+}
+
+// A non-blocking output (a pipe or terminal left so by another program)
+// is waited for rather than given up.
+void OutputSink::waitUntilWritable() {
+  pollfd ready{fd_, POLLOUT, 0};
+  while (::poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) fail(errno);
+  }
 }
 
 void OutputSink::flush() { drain(); }

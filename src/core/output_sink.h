@@ -1,6 +1,7 @@
 // The document's one output stream: a large buffer in front of a file
 // descriptor (or a string, for tests). Writing is cheap per character; a
 // failed write, flush or close throws JobEnd (status 1) naming the output.
+// A non-blocking descriptor is waited for until it takes the bytes.
 #pragma once
 
 #include <cstddef>
@@ -68,6 +69,7 @@ class OutputSink {
   void printPart(std::string_view text) { write(text); }
   void printPart(int32_t value) { number(value); }
   void drain();
+  void waitUntilWritable();
   void makeRoom(size_t length);
   [[noreturn]] void fail(int error);
 #ifndef NDEBUG

@@ -22,14 +22,43 @@ constexpr std::array<int16_t, 26> makeCourierWidths() {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr size_t kLongestTitleName = 127;
+constexpr int kLargestTitlePoints = 72;
+
+// Printable ASCII other than the characters that end a PostScript name.
+bool isNameCharacter(char c) {
+  return c >= 0x21 && c <= 0x7e && std::string_view("()<>[]{}/%").find(c) == std::string_view::npos;
+}
+
+size_t nameLengthOf(std::string_view font) {
+  size_t nameLength = font.size();
+  while (nameLength > 1 && isDigit(font[nameLength - 1])) --nameLength;
+  return nameLength;
+}
+
+// Why the title font cannot be used; null when it can.
+const char* titleFontProblem(std::string_view font) {
+  std::string_view name = font.substr(0, nameLengthOf(font));
+  std::string_view digits = font.substr(name.size());
+  if (name.empty() || !std::all_of(name.begin(), name.end(), isNameCharacter)) {
+    return "name is not a PostScript name";
+  }
+  if (name.size() > kLongestTitleName) return "name is longer than 127 characters";
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+  if (digits.size() > 2) return "size must be 1 to 72 points";  // three digits or more
+  int points = 0;
+  for (char c : digits) points = points * 10 + (c - '0');
+  if (points < 1 || points > kLargestTitlePoints) return "size must be 1 to 72 points";
+  return nullptr;
+}
+
 }  // namespace
 
 const std::array<int16_t, 26> courierWidthTable = makeCourierWidths();
 
 std::string parseFontSpec(std::string_view font, int32_t& size) {
   // The first character always belongs to the name, even when a digit.
-  size_t nameLength = font.size();
-  while (nameLength > 1 && isDigit(font[nameLength - 1])) --nameLength;
+  size_t nameLength = nameLengthOf(font);
   uint32_t number = 0;
   for (char c : font.substr(nameLength)) number = number * 10u + static_cast<uint32_t>(c - '0');
   size = static_cast<int32_t>(number * 100u);
@@ -47,6 +76,12 @@ int16_t bodyCharWidth(std::string_view name, int32_t size, const std::string& pr
                                                 " not bwteen valid font sizes of 5 and 30 - sorry!!")};
   }
   return courierWidthTable[static_cast<size_t>(points - kSmallestPoints)];
+}
+
+void checkTitleFont(std::string_view font, const std::string& programName) {
+  if (const char* problem = titleFontProblem(font)) {
+    throw JobEnd{1, diagnostic(programName, "title font " + std::string(font) + " not usable: " + problem)};
+  }
 }
 
 void addDocumentFont(DocumentFontList& list, std::string_view name) {

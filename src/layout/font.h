@@ -23,6 +23,12 @@ std::string parseFontSpec(std::string_view font, int32_t& size);
 // name is exactly "Courier" and the size is 5 to 30 whole points.
 int16_t bodyCharWidth(std::string_view name, int32_t size, const std::string& programName);
 
+// Throws JobEnd (status 1) unless the title font is a PostScript name
+// (1 to 127 printable ASCII characters, none of them a delimiter) followed
+// by a size of 1 to 72 whole points; name and size are split as for the
+// prolog (the size is the digits at the end).
+void checkTitleFont(std::string_view font, const std::string& programName);
+
 struct DocumentFontList {
   std::vector<std::string> names;  // in the order added, each name once
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/job_end.h"
 
 namespace quillpage {
@@ -73,6 +75,51 @@ TEST(BodyCharWidth, RefusalMessages) {
     } catch (const JobEnd& end) {
       EXPECT_EQ(end.status, 1);
       EXPECT_EQ(end.diagnostic, c.diagnostic) << c.name << " " << c.size;
+    }
+  }
+}
+
+TEST(CheckTitleFont, PostScriptNameAndOneToSeventyTwoPoints) {
+  const std::string name127(127, 'N');
+  for (const std::string& font : std::vector<std::string>{"Courier-Bold10", "Times-Roman1", "Helvetica72", "Courier-Bold072",
+                           "X-~!@#$^&*_+=|;:'\",.?`9", name127 + "10"}) {
+    EXPECT_NO_THROW(checkTitleFont(font, "qp")) << font;
+  }
+}
+
+TEST(CheckTitleFont, RefusalMessages) {
+  const std::string notAName = "name is not a PostScript name";
+  const std::string size = "size must be 1 to 72 points";
+  struct {
+    std::string font;
+    std::string reason;
+  } cases[] = {
+      {"", notAName},
+      {"Foo\n(INJECTED) =\n/Courier-Bold10", notAName},
+      {"Cour ier10", notAName},
+      {"Courier\x7f" "10", notAName},
+      {"Courier\xe9" "10", notAName},
+      {"/Courier10", notAName},
+      {"Cour(ier10", notAName},
+      {"Cour%ier10", notAName},
+      {"Courier}10", notAName},
+      {std::string(128, 'N') + "10", "name is longer than 127 characters"},
+      {"Helvetica", size},
+      {"Courier-Bold0", size},
+      {"Courier-Bold000", size},
+      {"Courier-Bold73", size},
+      {"Courier-Bold99999", size},
+      {"Courier-Bold536871729", size},
+      {"Courier-Bold" + std::string(1000, '9'), size},
+      {"7", size},  // the first character is the name
+  };
+  for (const auto& c : cases) {
+    try {
+      checkTitleFont(c.font, "qp");
+      ADD_FAILURE() << c.font;
+    } catch (const JobEnd& end) {
+      EXPECT_EQ(end.status, 1);
+      EXPECT_EQ(end.diagnostic, "qp: title font " + c.font + " not usable: " + c.reason + "\n");
     }
   }
 }

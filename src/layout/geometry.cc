@@ -27,6 +27,7 @@ PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l
   f.pageNumberName = parseFontSpec(paper.pageNumberFont, f.pageNumberSize);
   f.gaudyTitleName = parseFontSpec(paper.gaudyTitleFont, f.gaudyTitleSize);
   f.dateName = parseFontSpec(paper.dateFont, f.dateSize);
+  checkTitleFont(*s.titleFont, programName);
   f.titleName = parseFontSpec(*s.titleFont, l.titleSize);
   if (l.classification) f.classificationName = parseFontSpec(paper.classificationFont, f.classificationSize);
   return f;
@@ -66,8 +67,7 @@ void setVerticalPositions(const PaperType& paper, const PrologFonts& f, LayoutSt
       l.headerY = l.topY;
       l.topY -= 100 * paper.boxHeight + l.bodySize;
     } else {
-      // The title size is not tested, so it may be any 32-bit value.
-      l.topY = static_cast<int32_t>(int64_t{l.topY} - l.titleSize);
+      l.topY -= l.titleSize;  // at most 72 points
       l.headerY = l.topY;
       l.topY -= l.bodySize;
     }

@@ -80,7 +80,7 @@ struct PrologFonts {
 };
 
 // REQUIRES: settings.bodyFont and settings.titleFont are set.
-// Throws JobEnd when the body font is refused.
+// Throws JobEnd when the body font or the title font is refused.
 PrologFonts computeLayout(const Settings& settings, const PaperType& paper, LayoutState& layout,
                           const std::string& programName);
 

@@ -87,13 +87,13 @@ TEST(ComputeLayout, WorkedExamples) {
 TEST(ComputeLayout, FontsOfThePrologFromTheRow) {
   Settings s;
   s.bodyFont = "Courier10";
-  s.titleFont = "Times-Italic";  // the title font is not tested: size 0 is fine
+  s.titleFont = "Times-Italic12";
   s.classification = "";
   LayoutState l;
   PrologFonts f = computeLayout(s, *findPaper("us"), l, "qp");
   EXPECT_EQ(f.bodyName, "Courier");
   EXPECT_EQ(f.titleName, "Times-Italic");
-  EXPECT_EQ(l.titleSize, 0);
+  EXPECT_EQ(l.titleSize, 1200);
   EXPECT_EQ(f.pageNumberName, "Helvetica-Bold");
   EXPECT_EQ(f.pageNumberSize, 3600);
   EXPECT_EQ(f.dateName, "Times-Bold");
@@ -104,12 +104,15 @@ TEST(ComputeLayout, FontsOfThePrologFromTheRow) {
   EXPECT_EQ(f.classificationSize, 2800);
 }
 
-TEST(ComputeLayout, RefusedBodyFontEndsTheRun) {
-  Settings s;
-  s.bodyFont = "Courier4";
-  s.titleFont = "Courier-Bold10";
-  LayoutState l;
-  EXPECT_THROW(computeLayout(s, *findPaper("a4"), l, "qp"), JobEnd);
+TEST(ComputeLayout, RefusedFontEndsTheRun) {
+  const char* fonts[][2] = {{"Courier4", "Courier-Bold10"}, {"Courier10", "Courier-Bold0"}};
+  for (const auto& [body, title] : fonts) {
+    Settings s;
+    s.bodyFont = body;
+    s.titleFont = title;
+    LayoutState l;
+    EXPECT_THROW(computeLayout(s, *findPaper("a4"), l, "qp"), JobEnd) << body << " " << title;
+  }
 }
 
 }  // namespace

@@ -68,8 +68,10 @@ char* putLineEnd(char* p, size_t blanks) {
 // Room for what the byte kernels may store beyond the escaped bytes.
 constexpr size_t kKernelSlack = 32;
 
-// Room for a string literal of length characters, all of them escaped.
-size_t literalRoom(int32_t length) { return 2 * static_cast<size_t>(length) + 2; }
+// Room for a string literal of length characters, all of them escaped as
+// octal (four bytes each). What an escape stores past its own bytes lands
+// at most where the closing parenthesis goes.
+size_t literalRoom(int32_t length) { return 4 * static_cast<size_t>(length) + 2; }
 
 // The rest of a line command: "Y X K " before the literal and " Y X N L\n"
 // after it: five numbers of at most 11 characters and 10 other characters.
@@ -85,29 +87,76 @@ uint64_t bytesEqual(uint64_t word, unsigned char b) {
   return (~(((v & kLow7) + kLow7) | v) & kHigh) >> 7;
 }
 
-// Without a branch: the backslash is always stored and kept only when due.
+// 1 in each byte below 0x20 or equal to 0x7F. Below 0x80, one more than
+// the low seven bits is 0x01 to 0x20 for the bytes below 0x20 and 0x80 for
+// 0x7F; adding 0x5F more leaves the top bit clear for the first only.
+uint64_t controlBytes(uint64_t word) {
+  uint64_t next = (word & kLow7) + kOnes;  // no carry between bytes
+  uint64_t belowSpace = ~(next + kOnes * 0x5f);
+  return ((belowSpace | next) & ~word & kHigh) >> 7;
+}
+
+// A control byte is written as "\ooo", "(", ")" and backslash after a
+// backslash, any other byte as it is. Without a branch: the four bytes of
+// the octal escape are always stored, and the byte itself then over one of
+// them, at 0 (plain), 1 (after the backslash) or 4 (past an octal escape,
+// where the next byte goes); advance says how many to keep.
+char* putEscapedAt(char* p, unsigned char c, unsigned quoted, unsigned control) {
+  p[0] = '\\';
+  p[1] = static_cast<char>('0' + (c >> 6));
+  p[2] = static_cast<char>('0' + ((c >> 3) & 7));
+  p[3] = static_cast<char>('0' + (c & 7));
+  p[quoted + 4 * control] = static_cast<char>(c);
+  return p + 1 + quoted + 3 * control;
+}
+
+// One byte. A control byte is rare enough in text to take a branch of its
+// own; a quote takes the backslash that is always stored.
 char* putEscaped(char* p, char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u < 0x20 || u == 0x7f) [[unlikely]] return putEscapedAt(p, u, 0, 1);
   *p = '\\';
   p += (c == '(') | (c == ')') | (c == '\\');
   *p++ = c;
   return p;
 }
 
-// Eight bytes at once. A word with something to escape is spread without a
+// A word with a control byte, rare in text: the prefix sums of the bytes
+// each escape adds (1 for a quoted character, 3 for an octal one) give
+// each byte its place, so no store waits for the one before it. Kept out
+// of line so that the common paths stay small.
+[[gnu::noinline]] char* putEightWithControl(char* p, uint64_t word, uint64_t quoted,
+                                            uint64_t control) {
+  uint64_t added = quoted + 3 * control;  // at most 3 a byte
+  uint64_t upTo = added * kOnes;          // byte i: bytes added by bytes 0 to i, at most 24
+  uint64_t before = upTo - added;
+  for (int i = 0; i < 8; ++i) {
+    int shift = 8 * i;
+    putEscapedAt(p + i + ((before >> shift) & 0xff), static_cast<unsigned char>(word >> shift),
+                 static_cast<unsigned>((quoted >> shift) & 1),
+                 static_cast<unsigned>((control >> shift) & 1));
+  }
+  return p + 8 + (upTo >> 56);
+}
+
+// Eight bytes at once. A word with quotes to escape is spread without a
 // branch: the prefix sums of its escapes give each byte its place, so no
 // store waits for the one before it.
 char* putEightEscaped(char* p, uint64_t word) {
-  uint64_t escapes = bytesEqual(word, '(') | bytesEqual(word, ')') | bytesEqual(word, '\\');
-  if (escapes == 0) {  // the common case in prose
+  // "(" and ")" differ in the lowest bit only: one test finds both.
+  uint64_t quoted = bytesEqual(word | kOnes, ')') | bytesEqual(word, '\\');
+  uint64_t control = controlBytes(word);
+  if ((quoted | control) == 0) {  // the common case in prose
     std::memcpy(p, &word, 8);
     return p + 8;
   }
-  uint64_t upTo = escapes * kOnes;  // byte i: escapes among bytes 0 to i
-  uint64_t before = upTo - escapes;
+  if (control != 0) return putEightWithControl(p, word, quoted, control);
+  uint64_t upTo = quoted * kOnes;  // byte i: escapes among bytes 0 to i
+  uint64_t before = upTo - quoted;
   for (int i = 0; i < 8; ++i) {
     char* at = p + i + ((before >> (8 * i)) & 0xff);
     at[0] = '\\';
-    at[(escapes >> (8 * i)) & 1] = static_cast<char>(word >> (8 * i));
+    at[(quoted >> (8 * i)) & 1] = static_cast<char>(word >> (8 * i));
   }
   return p + 8 + (upTo >> 56);
 }
@@ -170,6 +219,10 @@ char* putRuns(char* p, const char16_t* text, int32_t length) {
       if (!ascii & (plane < 0)) plane = planeOf(c);
       if (!ascii & (planeOf(c) != plane)) break;
       auto b = static_cast<char>(c & 0xff);  // slots of 0x80 and up need no escape
+      if (c < 0x20 || c == 0x7f) [[unlikely]] {
+        p = putEscaped(p, b);  // in octal
+        continue;
+      }
       *p = '\\';
       p += ascii & ((b == '(') | (b == ')') | (b == '\\'));
       *p++ = b;

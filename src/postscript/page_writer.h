@@ -11,7 +11,10 @@
 
 namespace quillpage {
 
-// A PostScript string literal: a backslash before "(", ")" and backslash.
+// A PostScript string literal: a backslash before "(", ")" and backslash,
+// and every byte below 0x20 and 0x7F as a three-digit octal escape, so that
+// no text can end a line of the document or reach the printer as a control
+// character. Bytes of 0x80 and above stay as they are.
 void writePSString(OutputSink& out, const char* text, int32_t length);
 inline void writePSString(OutputSink& out, std::string_view text) {
   writePSString(out, text.data(), static_cast<int32_t>(text.size()));

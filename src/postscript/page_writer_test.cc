@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "layout/default_layout_for_tests.h"
 #include "layout/glyph_planes.h"
 
@@ -25,14 +27,16 @@ struct Writer {
   }
 };
 
-TEST(WritePSString, EscapesParenthesesAndBackslashOnly) {
+TEST(WritePSString, EscapesQuotesAndControlBytes) {
   struct {
     std::string in, out;
   } cases[] = {
       {"a(b)c", "(a\\(b\\)c)"},
       {"", "()"},
       {"back\\slash", "(back\\\\slash)"},
-      {std::string("\t\x01\xff%", 4), std::string("(\t\x01\xff%)", 6)},
+      {std::string("\t\x01\xff%", 4), "(\\011\\001\xff%)"},
+      {std::string("\0\x1f \x7e\x7f\x80", 6), "(\\000\\037 ~\\177\x80)"},
+      {"x\n%%Trailer\f\r\x04", "(x\\012%%Trailer\\014\\015\\004)"},
   };
   for (const auto& c : cases) {
     std::string text;
@@ -46,7 +50,9 @@ TEST(WritePSString, EscapesParenthesesAndBackslashOnly) {
 // Every mixture of escaped and plain characters, at every place within the
 // eight-byte words the writer works in.
 TEST(WritePSString, AgreesWithOneCharacterAtATime) {
-  const char alphabet[] = {'(', ')', '\\', 'a', '\xa8', '\0'};
+  // Neighbours of every byte that is escaped, and of the control range.
+  const char alphabet[] = {'(', ')', '\\', 'a', '\xa8', '\0', '\n', '\x1f', ' ', '\x7f',
+                           '\x80', '\x9f', '\xff', '\'', '*', '[', ']'};
   uint32_t seed = 7;
   for (int round = 0; round < 5000; ++round) {
     std::string in;
@@ -57,6 +63,13 @@ TEST(WritePSString, AgreesWithOneCharacterAtATime) {
     }
     std::string expected = "(";
     for (char c : in) {
+      unsigned char u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u == 0x7f) {
+        char octal[5];
+        std::snprintf(octal, sizeof octal, "\\%03o", u);
+        expected += octal;
+        continue;
+      }
       if (c == '(' || c == ')' || c == '\\') expected += '\\';
       expected += c;
     }
@@ -67,6 +80,19 @@ TEST(WritePSString, AgreesWithOneCharacterAtATime) {
     out.flush();
     ASSERT_EQ(text, expected) << "round " << round;
   }
+}
+
+// Every byte escaped as octal takes four: a literal longer than the buffer
+// still gets all the room it needs.
+TEST(WritePSString, LiteralOfControlBytesLongerThanTheBuffer) {
+  std::string text;
+  OutputSink out(&text);
+  out.write("x");
+  writePSString(out, std::string(100000, '\x01'));
+  out.flush();
+  std::string expected = "x(";
+  for (int i = 0; i < 100000; ++i) expected += "\\001";
+  EXPECT_EQ(text, expected + ")");
 }
 
 TEST(EmitLine, DefaultPageSection) {

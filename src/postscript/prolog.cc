@@ -12,11 +12,13 @@ namespace quillpage {
 namespace {
 
 // A line feed in a file name must not end a comment and leave the rest of
-// the name to be run as PostScript.
+// the name to be run as PostScript, nor any other control byte reach the
+// printer: each becomes '?'.
 std::string oneLine(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
-    if (c == '\n' || c == '\r') c = '?';
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) c = '?';
   }
   return line;
 }
@@ -195,9 +197,8 @@ void writeDocumentFonts(OutputSink& out, const DocumentFontList& list) {
 }
 
 void writeProlog(OutputSink& out, std::string_view title, const Settings& settings,
-                 const PaperType& paper, LayoutState& layout, DocumentFontList& fonts,
-                 const PrologContext& context) {
-  PrologFonts f = computeLayout(settings, paper, layout, context.programName);
+                 const PaperType& paper, const LayoutState& layout, const PrologFonts& f,
+                 DocumentFontList& fonts, const PrologContext& context) {
   writeHeaderComments(out, title, context);
   registerFonts(fonts, layout, f);
   out.write("%%DocumentFonts: ");

@@ -26,10 +26,11 @@ struct PrologContext {
 // Each name followed by one blank, the newest first.
 void writeDocumentFonts(OutputSink& out, const DocumentFontList& list);
 
-// Runs computeLayout first, so a refused body font (JobEnd) leaves the
-// document without a line.
+// REQUIRES: layout and f come from computeLayout for these settings, which
+// the caller runs before the output is opened, so that a refused font
+// (JobEnd) ends the run before anything is written.
 void writeProlog(OutputSink& out, std::string_view title, const Settings& settings,
-                 const PaperType& paper, LayoutState& layout, DocumentFontList& fonts,
-                 const PrologContext& context);
+                 const PaperType& paper, const LayoutState& layout, const PrologFonts& f,
+                 DocumentFontList& fonts, const PrologContext& context);
 
 }  // namespace quillpage

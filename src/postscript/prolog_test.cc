@@ -16,7 +16,9 @@ std::string prolog(Settings s, const char* paper = "a4", std::string title = "no
   OutputSink out(&text);
   LayoutState layout;
   DocumentFontList fonts;
-  writeProlog(out, title, s, *findPaper(paper), layout, fonts, {kDecember7, "guest", std::string(versionText), "qp"});
+  PrologFonts f = computeLayout(s, *findPaper(paper), layout, "qp");
+  writeProlog(out, title, s, *findPaper(paper), layout, f, fonts,
+              {kDecember7, "guest", std::string(versionText), "qp"});
   out.flush();
   return text;
 }

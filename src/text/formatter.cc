@@ -18,10 +18,14 @@ constexpr size_t kLinePrefixLength = 8;
 constexpr size_t kNumberedReadLimit = kReadLimit - kLinePrefixLength;
 constexpr size_t kPrefixRoom = 16;  // wider than "%7lu:" of any 32-bit number
 
-bool isFormFeedLine(const char* text, size_t length) {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The offset of the form feed that makes a form-feed line (blanks and tabs
+// may come before it), or npos.
+size_t formFeedOf(std::string_view text) {
   size_t i = 0;
-  while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
-  return i < length && text[i] == '\f';
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return i < text.size() && text[i] == '\f' ? i : std::string_view::npos;
 }
 
 // Emits the pieces of a wrapped line that more text cannot change: full
@@ -298,19 +302,27 @@ uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
     const void* nul = std::memchr(textStart, '\0', count);
     size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - textStart) : count;
     if (!nul && length > 0 && textStart[length - 1] == '\n') --length;
-    if (isFormFeedLine(textStart, length)) {
-      if (textSeen) nextColumn(out, layout);
-      continue;
-    }
     if (layout.encoding == TextEncoding::utf8 && !nul && count == limit && length == count) {
       waiting = cutCharacterStart(textStart, length);
       length -= waiting;
     }
-    const char* start = lineNumbers ? writeLinePrefix(textStart, lineNumber) : textStart;
-    missingGlyphs += formatText(out, layout, std::string_view(start, static_cast<size_t>(textStart - start)),
-                                std::string_view(textStart, length), startOfInput, scratch);
-    textSeen = true;
-    ++lineNumber;
+    std::string_view line(textStart, length);
+    // A form-feed line breaks the column (once there is text); what follows
+    // the form feed is a line of its own, unless it is only blanks.
+    for (size_t feed; (feed = formFeedOf(line)) != std::string_view::npos;) {
+      if (textSeen) nextColumn(out, layout);
+      line.remove_prefix(feed + 1);
+    }
+    bool formFeedOnly = line.size() < length && std::all_of(line.begin(), line.end(), isBlank);
+    if (!formFeedOnly) {
+      // The number goes in front of the text, over what the form feeds left.
+      char* text = textStart + (length - line.size());
+      const char* start = lineNumbers ? writeLinePrefix(text, lineNumber) : text;
+      missingGlyphs += formatText(out, layout, std::string_view(start, static_cast<size_t>(text - start)),
+                                  line, startOfInput, scratch);
+      textSeen = true;
+      ++lineNumber;
+    }
     std::memmove(textStart, textStart + length, waiting);
   }
   endFile(out, layout);

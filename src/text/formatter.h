@@ -1,6 +1,7 @@
 // Turns each input line into output lines for the page writer: the line
-// number in front, form-feed lines as column breaks, tabs expanded, long
-// lines wrapped into pieces of the column's width or cut at it.
+// number in front, form-feed lines as column breaks (the text after the
+// form feed a line of its own), tabs expanded, long lines wrapped into
+// pieces of the column's width or cut at it.
 #pragma once
 
 #include <cstdint>

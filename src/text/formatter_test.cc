@@ -99,15 +99,42 @@ TEST(FormatFile, FormFeedLines) {
   // Before any text: ignored.
   EXPECT_EQ(lines("\f\na\n"), "(a) 78700 2500 T\n|");
   // Later: ends the column, here the page.
-  EXPECT_EQ(lines("a\n\fignored\nb\n"), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
+  EXPECT_EQ(lines("a\n\f\nb\n"), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
   // Two in a row in the first of two columns: the second stays empty.
   EXPECT_EQ(lines("a\n\f\n\f\nb\n", two), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
   // After one: the second column.
   EXPECT_EQ(lines("a\n\f\nb\n", two), "(a) 78700 2500 T\n(b) 78700 31550 T\n|");
   // Blanks and tabs before it still make a form-feed line.
-  EXPECT_EQ(lines("a\n \t \fhidden\nb\n"), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
-  // After other text it stays in the text.
-  EXPECT_EQ(lines("a\fb\n"), "(a\fb) 78700 2500 T\n|");
+  EXPECT_EQ(lines("a\n \t \f\nb\n"), "(a) 78700 2500 T\n|(b) 78700 2500 T\n|");
+  // After other text it stays in the text, written as an octal escape.
+  EXPECT_EQ(lines("a\fb\n"), "(a\\014b) 78700 2500 T\n|");
+}
+
+// The text after a form feed is a line of its own: after the break, or
+// after the break ignored before any text. Only blanks after it are nothing.
+TEST(FormatFile, TextAfterAFormFeed) {
+  Options two{.columns = 2};
+  struct {
+    std::string input;
+    Options options;
+    std::string expected;
+  } cases[] = {
+      {"a\n\fSection 2\nb\n", {}, "(a) 78700 2500 T\n|(Section 2) 78700 2500 T\n(b) 77600 2500 T\n|"},
+      {"\fSection 1\n", {}, "(Section 1) 78700 2500 T\n|"},
+      {"a\n \t \f  indented\n", {}, "(a) 78700 2500 T\n|(indented) 78700 2500 2 L\n|"},
+      // The rest is tested for a form feed again: two breaks, as two lines.
+      {"a\n\f \fX\n", two, "(a) 78700 2500 T\n|(X) 78700 2500 T\n|"},
+      {"a\n\fX\fY\n", {}, "(a) 78700 2500 T\n|(X\\014Y) 78700 2500 T\n|"},
+      // Only blanks after it: as a form-feed line alone, nothing shown, no room taken.
+      {"a\n\f \t \nb\n", two, "(a) 78700 2500 T\n(b) 78700 31550 T\n|"},
+      // Numbered and wrapped like any line.
+      {"a\n\fb\nc\n", {.lineNumbers = true},
+       "(1:a) 78700 2500 6 L\n|(2:b) 78700 2500 6 L\n(3:c) 77600 2500 6 L\n|"},
+      {"\f" + std::string(95, 'w') + "\n", {},
+       "(" + std::string(90, 'w') + ") 78700 2500 T\n77600 2500 K (wwwww) 77600 2500 T\n|"},
+      {"\f\t" + std::string(2, 'x') + "\n", {.lineNumbers = true}, "(1:        xx) 78700 2500 6 L\n|"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines(c.input, c.options), c.expected) << c.input;
 }
 
 TEST(FormatFile, FormFeedAfterAFullPageAddsNoPage) {
@@ -163,7 +190,7 @@ TEST(FormatFile, PiecesCutWhileTabsExpand) {
 TEST(FormatFile, ReadingInTextMode) {
   EXPECT_EQ(lines("last"), "(last) 78700 2500 T\n|");
   EXPECT_EQ(lines("crlf\r\nnext\n"), "(crlf) 78700 2500 T\n(next) 77600 2500 T\n|");
-  EXPECT_EQ(lines("lone\rcr\n"), "(lone\rcr) 78700 2500 T\n|");
+  EXPECT_EQ(lines("lone\rcr\n"), "(lone\\015cr) 78700 2500 T\n|");
   EXPECT_EQ(lines("text\x1ahidden\n"), "(text) 78700 2500 T\n|");
   EXPECT_EQ(lines(std::string("nul\0hidden\nnext\n", 16)),
             "(nul) 78700 2500 T\n(next) 77600 2500 T\n|");
