@@ -58,7 +58,8 @@ Document format(const Settings& s, std::string_view title, std::string_view inpu
   DocumentFontList fonts;
   PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "creator",
                         "qp"};
-  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, fonts, context);
+  PrologFonts f = computeLayout(s, *findPaper(s.paperType), layout, "qp");
+  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, f, fonts, context);
   InputSource in{std::string(input)};
   formatFile(in, out, layout, title, s.lineNumbers);
   writeTrailer(out, layout);

@@ -39,7 +39,8 @@ std::string format(const Settings& s, const std::string& input, size_t blockSize
   LayoutState layout;
   DocumentFontList fonts;
   PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "c", "qp"};
-  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, fonts, context);
+  PrologFonts f = computeLayout(s, *findPaper(s.paperType), layout, "qp");
+  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, f, fonts, context);
   layout.kernels = kernels;
   InputSource in(
       [&input, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {
