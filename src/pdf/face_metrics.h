@@ -24,8 +24,8 @@ struct FaceMetrics {
   int16_t capHeight;
   int16_t italicAngle;
   int16_t stemV;
-  int32_t flags;              // of the font descriptor
-  const GlyphWidth* widths;   // by name, for a face that is not fixed-pitch
+  int32_t flags;             // of the font descriptor
+  const GlyphWidth* widths;  // by name, for a face that is not fixed-pitch
   size_t widthCount;
 };
 

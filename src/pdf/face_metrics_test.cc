@@ -29,12 +29,18 @@ TEST(FaceMetrics, WidthsAsTheAfmFilesGiveThem) {
     const char* glyph;
     int16_t width;
   } cases[] = {
-      {"Courier", "A", 600},           {"Courier-Bold", "afii10024", 600},
-      {"Courier", nullptr, 600},       {"Times-Roman", "A", 722},
-      {"Times-Roman", "quotesingle", 180}, {"Times-Roman", "afii10024", 896},
-      {"Times-Roman", nullptr, 250},   {"Times-Roman", "no-such-glyph", 250},
-      {"Times-Bold", "quotesingle", 278},  {"Helvetica-Bold", "one", 556},
-      {"Helvetica-Bold", "Euro", 556}, {"Helvetica-Bold", nullptr, 278},
+      {"Courier", "A", 600},
+      {"Courier-Bold", "afii10024", 600},
+      {"Courier", nullptr, 600},
+      {"Times-Roman", "A", 722},
+      {"Times-Roman", "quotesingle", 180},
+      {"Times-Roman", "afii10024", 896},
+      {"Times-Roman", nullptr, 250},
+      {"Times-Roman", "no-such-glyph", 250},
+      {"Times-Bold", "quotesingle", 278},
+      {"Helvetica-Bold", "one", 556},
+      {"Helvetica-Bold", "Euro", 556},
+      {"Helvetica-Bold", nullptr, 278},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(glyphWidth(*findFaceMetrics(c.face), c.glyph), c.width)

@@ -24,7 +24,8 @@ inline bool readNumber(std::string_view text, size_t& at, uint64_t& value) {
   while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r')) ++at;
   size_t start = at;
   value = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') value = value * 10 + uint64_t(text[at++] - '0');
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+    value = value * 10 + uint64_t(text[at++] - '0');
   return at > start;
 }
 
@@ -72,7 +73,10 @@ inline std::string readSections(std::string_view pdf, Document& doc) {
           return "bad entry for object " + std::to_string(start + i);
         }
         auto number = static_cast<uint32_t>(start + i);
-        if (!doc.offsets.emplace(number, std::strtoull(std::string(entry.substr(0, 10)).c_str(), nullptr, 10)).second) {
+        if (!doc.offsets
+                 .emplace(number,
+                          std::strtoull(std::string(entry.substr(0, 10)).c_str(), nullptr, 10))
+                 .second) {
           return "object " + std::to_string(number) + " is listed twice";
         }
       }

@@ -14,8 +14,6 @@ namespace quillpage {
 
 namespace {
 
-
-
 [[noreturn]] void missingProgram(const std::string& programName, const std::string& path,
                                  int error) {
   throw JobEnd{1, diagnostic(programName, path + ": " + std::strerror(error) +
@@ -101,7 +99,8 @@ std::string toUnicodeMap(int plane) {
   for (int slot = 0; slot < 256; ++slot) {
     char32_t c = slotCodePoint(plane, static_cast<uint8_t>(slot));
     if (c == 0) continue;
-    std::string code{'<', hexDigit(static_cast<unsigned>(slot) >> 4), hexDigit(static_cast<unsigned>(slot)), '>'};
+    std::string code{'<', hexDigit(static_cast<unsigned>(slot) >> 4),
+                     hexDigit(static_cast<unsigned>(slot)), '>'};
     entries.push_back(code + " <" + hexUnits(c) + ">\n");
   }
   std::string text =
@@ -237,8 +236,8 @@ uint32_t PdfFonts::write(PdfOutput& out, uint32_t first, uint32_t resources) {
       if (!f.planes[p]) continue;
       int plane = static_cast<int>(p);
       uint32_t font = next++;
-      fontNames += fontResourceName(static_cast<int>(i), plane) + " " + std::to_string(font) +
-                   " 0 R\n";
+      fontNames +=
+          fontResourceName(static_cast<int>(i), plane) + " " + std::to_string(font) + " 0 R\n";
       out.beginObject(font);
       out.print("<< /Type /Font /Subtype /Type1 /BaseFont /",
                 f.embedded ? f.metrics->fontName : f.metrics->name,

@@ -43,8 +43,8 @@ class PdfFonts {
  private:
   struct Face {
     const FaceMetrics* metrics;
-    std::vector<bool> planes;  // shown
-    bool embedded = false;     // shown in a plane above 0
+    std::vector<bool> planes;                                       // shown
+    bool embedded = false;                                          // shown in a plane above 0
     std::vector<std::unique_ptr<std::array<int16_t, 256>>> widths;  // by plane, made when asked
   };
 

@@ -34,8 +34,9 @@ void PdfOutput::number(int64_t value) {
 
 void PdfOutput::beginObject(uint32_t number) {
   if (offset_ > kLargestOffset) {
-    throw JobEnd{1, diagnostic(programName_, "the PDF document grew past the 10-digit offsets "
-                                             "of its cross-reference table")};
+    throw JobEnd{1, diagnostic(programName_,
+                               "the PDF document grew past the 10-digit offsets "
+                               "of its cross-reference table")};
   }
   pending_.emplace_back(number, offset_);
   print(number, " 0 obj\n");

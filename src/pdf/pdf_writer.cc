@@ -258,8 +258,8 @@ void PdfWriter::piece(int32_t x, int32_t y, int32_t blanks, const char* text, in
   content_.show(body_, facts_.layout.bodySize, text, static_cast<size_t>(length));
 }
 
-void PdfWriter::piece(int32_t x, int32_t y, int32_t blanks, const char16_t* glyphs,
-                      int32_t length, bool firstPiece) {
+void PdfWriter::piece(int32_t x, int32_t y, int32_t blanks, const char16_t* glyphs, int32_t length,
+                      bool firstPiece) {
   if (!firstPiece) continuationMark(x, y);
   content_.moveTo(x + blanks * charWidth_, y);
   content_.show(body_, facts_.layout.bodySize, glyphs, static_cast<size_t>(length));

@@ -59,9 +59,9 @@ struct PdfDocumentFacts {
   PaperType paper{};
   bool rotated = false;
   std::optional<std::string> headerText;
-  std::string title;    // of the document: the first file's name
-  std::string creator;  // the version line
-  std::tm when{};       // the moment the document was begun
+  std::string title;         // of the document: the first file's name
+  std::string creator;       // the version line
+  std::tm when{};            // the moment the document was begun
   std::string creationDate;  // as the plain header shows it
   std::string dateText;      // as the gaudy header shows them
   std::string timeText;

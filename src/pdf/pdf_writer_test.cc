@@ -65,8 +65,12 @@ TEST(PdfObjects, NumbersFollowFromThePage) {
     int64_t page;
     uint32_t leaf, pageObject, contents;
   } cases[] = {
-      {0, 5, 6, 7},          {1, 5, 8, 9},          {255, 5, 516, 517},
-      {256, 518, 519, 520},  {1023, 1544, 2055, 2056}, {1024, 2057, 2058, 2059},
+      {0, 5, 6, 7},
+      {1, 5, 8, 9},
+      {255, 5, 516, 517},
+      {256, 518, 519, 520},
+      {1023, 1544, 2055, 2056},
+      {1024, 2057, 2058, 2059},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(leafObject(c.page), c.leaf) << c.page;
@@ -98,15 +102,17 @@ TEST(PdfWriter, DocumentsOfAnyLengthHoldTogether) {
                 std::to_string(pageObject(page)) + " 0 obj\n" + expected)
           << pages << " " << page;
       if (page % kLeafPages == 0) {
-        kids += (page % (8 * kLeafPages) == 0 ? "\n" : " ") + std::to_string(leafObject(page)) + " 0 R";
+        kids +=
+            (page % (8 * kLeafPages) == 0 ? "\n" : " ") + std::to_string(leafObject(page)) + " 0 R";
         std::string_view leaf = pdfcheck::objectOf(bytes, doc, leafObject(page));
         int64_t count = std::min<int64_t>(kLeafPages, pages - page);
         EXPECT_NE(leaf.find("/Parent 3 0 R /Count " + std::to_string(count) + " "),
-                  std::string_view::npos) << pages << " " << page;
+                  std::string_view::npos)
+            << pages << " " << page;
       }
     }
-    EXPECT_NE(pdfcheck::objectOf(bytes, doc, kPageTree).find("/Count " + std::to_string(pages) +
-                                                              " /Kids [" + kids + "]"),
+    EXPECT_NE(pdfcheck::objectOf(bytes, doc, kPageTree)
+                  .find("/Count " + std::to_string(pages) + " /Kids [" + kids + "]"),
               std::string_view::npos)
         << pages;
   }
@@ -128,7 +134,8 @@ TEST(PdfCheck, FindsShiftedObjectsAndWrongLengths) {
       {"a byte more before the pages, one less after them",
        {{"/Creator (", "/Creator  ("}, {"] /Resources", "]/Resources"}},
        "the entry of object 3 does not point at it"},
-      {"a length too short", {{"<< /Length " + length, "<< /Length " + shorter}},
+      {"a length too short",
+       {{"<< /Length " + length, "<< /Length " + shorter}},
        "the /Length of object 7 is not its size"},
       {"startxref moved", {{"startxref\n", "startxref\n1"}}, "section offset"},
       {"an entry marked free", {{" 00000 n \n", " 00000 f \n"}}, "bad entry for object 1"},
@@ -165,14 +172,19 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
     std::vector<Piece> pieces;
     std::string expected;
   } cases[] = {
-      {"lines", {{2500, 80700, 0, u"hello", true}, {2500, 79600, 2, u"indented", true}},
+      {"lines",
+       {{2500, 80700, 0, u"hello", true}, {2500, 79600, 2, u"indented", true}},
        "2500 80700 Td /F0.0 1000 Tf (hello) Tj\n1200 -1100 Td (indented) Tj\n"},
-      {"escapes", {{2500, 80700, 0, u"a(b)\\c\r\xe9", true}},
+      {"escapes",
+       {{2500, 80700, 0, u"a(b)\\c\r\xe9", true}},
        "2500 80700 Td /F0.0 1000 Tf (a\\(b\\)\\\\c\\r\xe9) Tj\n"},
-      {"continued", {{2500, 80700, 0, u"abc", true}, {2500, 79600, 1, u"def", false}},
+      {"continued",
+       {{2500, 80700, 0, u"abc", true}, {2500, 79600, 1, u"def", false}},
        "2500 80700 Td /F0.0 1000 Tf (abc) Tj\n-1200 -1100 Td (+) Tj\n1800 0 Td (def) Tj\n"},
-      {"planes", {{2500, 80700, 0, u"A\u0180B\u0281\u0181(\u00e9", true}},
-       "2500 80700 Td /F0.1 1000 Tf (A\x80" "B) Tj\n/F0.2 1000 Tf (\x81) Tj\n"
+      {"planes",
+       {{2500, 80700, 0, u"A\u0180B\u0281\u0181(\u00e9", true}},
+       "2500 80700 Td /F0.1 1000 Tf (A\x80"
+       "B) Tj\n/F0.2 1000 Tf (\x81) Tj\n"
        "/F0.1 1000 Tf (\x81\\() Tj\n/F0.0 1000 Tf (\xe9) Tj\n"},
   };
   for (const auto& c : cases) {
@@ -185,7 +197,8 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
       bool wide = false;
       for (char16_t g : p.glyphs) wide = wide || g > 0xff;
       if (wide) {
-        pdf.piece(p.x, p.y, p.blanks, p.glyphs.data(), static_cast<int32_t>(p.glyphs.size()), p.first);
+        pdf.piece(p.x, p.y, p.blanks, p.glyphs.data(), static_cast<int32_t>(p.glyphs.size()),
+                  p.first);
       } else {
         std::string text(p.glyphs.begin(), p.glyphs.end());
         pdf.piece(p.x, p.y, p.blanks, text.data(), static_cast<int32_t>(text.size()), p.first);
