@@ -13,6 +13,7 @@
 #include "core/job_end.h"
 #include "core/version.h"
 #include "layout/paper.h"
+#include "pdf/pdf_cursor.h"
 #include "postscript/clock.h"
 #include "postscript/page_writer.h"
 #include "postscript/prolog.h"
@@ -95,7 +96,8 @@ PrologContext prologContext(const Job& job, const Environment& env) {
   return context;
 }
 
-void formatInput(Job& job, InputSource& in, OutputSink& out, std::string_view name,
+template <typename Out>
+void formatInput(Job& job, InputSource& in, Out& out, std::string_view name,
                  std::string_view title) {
   uint64_t missing = formatFile(in, out, job.layout, title, job.settings.lineNumbers);
   if (missing > 0) {
@@ -107,7 +109,9 @@ void formatInput(Job& job, InputSource& in, OutputSink& out, std::string_view na
   if (in.error() != 0) reportSystemError(job.err, name, in.error());
 }
 
-void formatInputs(Job& job, const FileWords& files, OutputSink& out,
+// Out is the PostScript output or the PdfWriter, chosen once for the run.
+template <typename Out>
+void formatInputs(Job& job, const FileWords& files, Out& out,
                   std::unique_ptr<InputSource> passThroughInput) {
   const std::optional<std::string>& fileTitle = job.settings.fileTitle;
   if (files.count < 1) {
@@ -126,8 +130,35 @@ void formatInputs(Job& job, const FileWords& files, OutputSink& out,
   }
 }
 
+enum class DocumentFormat { postscript, pdf };
+
+// The PDF writer gets the facts the prolog is made of, then the same pages.
+void writePdfDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env,
+                      const PaperType& paper, std::string_view title) {
+  const Settings& s = job.settings;
+  PdfDocumentFacts facts;
+  facts.when = documentTime(env, job.programName, job.err);
+  DateTexts dates = makeDateTexts(facts.when);
+  facts.fonts = computeLayout(s, paper, job.layout, job.programName);
+  facts.layout = job.layout;
+  facts.paper = paper;
+  facts.rotated = s.rotated;
+  facts.headerText = s.headerText;
+  facts.title = title;
+  facts.creator = versionText;
+  facts.creationDate = dates.creationDate;
+  facts.dateText = dates.dateText;
+  facts.timeText = dates.timeText;
+  facts.copies = s.copies;
+  PdfWriter pdf(out, job.programName);
+  pdf.beginDocument(facts);
+  formatInputs(job, files, pdf, nullptr);
+  pdf.endDocument();
+}
+
 // Steps from the pass-through test to the trailer.
-void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env) {
+void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env,
+                   DocumentFormat format) {
   Settings& s = job.settings;
   if (files.count > 1 && s.passThrough) {
     // No line end: the historic message runs into whatever is written next.
@@ -142,6 +173,10 @@ void writeDocument(Job& job, const FileWords& files, OutputSink& out, const Envi
   }
   fillDefaultFonts(s, *paper);
   std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
+  if (format == DocumentFormat::pdf) {
+    writePdfDocument(job, files, out, env, *paper, title);
+    return;
+  }
   writeProlog(out, title, s, *paper, job.layout, job.fonts, prologContext(job, env));
   formatInputs(job, files, out, std::move(passThroughInput));
   writeTrailer(out, job.layout);
@@ -156,12 +191,47 @@ void checkEncoding(const Job& job) {
   }
 }
 
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower;
+}
+
+bool endsInPdf(const std::string& name) {
+  return name.size() >= 4 && lowerCase(std::string_view(name).substr(name.size() - 4)) == ".pdf";
+}
+
+// -O, else the output's name: a file or printer ending in ".pdf" (any case)
+// gets a PDF. Refused before the output is opened.
+DocumentFormat chooseFormat(const Job& job) {
+  const Settings& s = job.settings;
+  DocumentFormat format = DocumentFormat::postscript;
+  if (s.outputFormat) {
+    std::string name = lowerCase(*s.outputFormat);
+    if (name == "pdf") {
+      format = DocumentFormat::pdf;
+    } else if (name != "ps") {
+      throw JobEnd{1, diagnostic(job.programName, "unknown output format " + *s.outputFormat +
+                                                      " (use pdf or ps)")};
+    }
+  } else if (s.outputFile ? *s.outputFile != "-" && endsInPdf(*s.outputFile)
+                          : endsInPdf(s.printer)) {
+    format = DocumentFormat::pdf;
+  }
+  if (format == DocumentFormat::pdf && s.passThrough) {
+    throw JobEnd{1, diagnostic(job.programName,
+                               "-Z copies PostScript through and cannot make a PDF")};
+  }
+  return format;
+}
+
 int runJob(Job& job, int argc, const char* const* argv, const Environment& env) {
   FileWords files = settleOptions(job, argc, argv, env);
   checkEncoding(job);
+  DocumentFormat format = chooseFormat(job);
   std::unique_ptr<OutputSink> out = openOutput(job);
   try {
-    writeDocument(job, files, *out, env);
+    writeDocument(job, files, *out, env, format);
     out->close();
   } catch (const JobEnd&) {
     try {

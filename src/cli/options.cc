@@ -35,7 +35,7 @@ bool applyFlag(Settings& s, char letter) {
 }
 
 bool takesValue(char letter) {
-  return std::string_view("bFfiPpST#LtX").find(letter) != std::string_view::npos;
+  return std::string_view("bFfiPpST#LtXO").find(letter) != std::string_view::npos;
 }
 
 std::optional<std::string>* textField(Settings& s, char letter) {
@@ -63,6 +63,8 @@ void applyValue(Job& job, char letter, const char* value) {
     s.paperType = value;
   } else if (letter == 'X') {
     s.encoding = value;
+  } else if (letter == 'O') {
+    s.outputFormat = value;
   } else if (letter == '#') {
     s.copies = readOptionNumber(value);
     if (s.copies < 1) {
@@ -116,7 +118,8 @@ void scanWord(Job& job, int& count, const char* const*& position) {
 void usage(Job& job) {
   job.out << "usage: " << job.programName
           << " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines -p "
-             "filename -P printer -S classification -T papertype -t tabstop -# copies -X encoding file...\n";
+             "filename -P printer -S classification -T papertype -t tabstop -# copies -O format "
+             "-X encoding file...\n";
   throw JobEnd{0, ""};
 }
 
