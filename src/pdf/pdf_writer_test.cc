@@ -214,3 +214,95 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
 
 }  // namespace
 }  // namespace quillpage
+
+namespace quillpage {
+namespace {
+
+// The page furniture stands where the PostScript prolog puts it: these
+// are its numbers for A4 landscape, two columns, gaudy, with a banner.
+TEST(PdfFurniture, WhereThePrologPutsIt) {
+  Settings s;
+  s.rotated = true;
+  s.columns = 2;
+  s.gaudy = true;
+  s.classification = "SECRET";
+  s.headerText = "Memo";
+  s.bodyFont = "Courier7";
+  std::string bytes = documentOf(1, s);
+  std::string content = pageContent(bytes);
+  for (const char* expected : {
+           "q 0 0.01 -0.01 0 595 0 cm\n",  // 90 rotate 0 -59500 translate
+           "0.7 g 3600 50600 7200 3600 re 74500 50600 7200 3600 re f "
+           "0.95 g 10800 50600 63700 1800 re f\n",
+           "0 G 0 w 42650 49200 m 42650 5300 l S\n",  // the divider
+           "1 g ",                                    // the page number, white
+           "(SECRET) Tj\n",
+           "(Memo) Tj\n",
+           "(02:15:00) Tj\n",
+           "(07 Dec 92) Tj\n",
+       }) {
+    EXPECT_NE(content.find(expected), std::string::npos) << expected << "\nin\n" << content;
+  }
+  EXPECT_NE(bytes.find("/MediaBox [0 0 595 842] /Rotate 90 "), std::string::npos);
+  // Both banners, centred on the page's middle (42100) in Helvetica-Bold 28.
+  std::string_view banner = "/F2.0 2800 Tf (SECRET) Tj";
+  size_t top = content.find(banner);
+  ASSERT_NE(top, std::string::npos);
+  EXPECT_NE(content.find(banner, top + 1), std::string::npos);
+  EXPECT_NE(content.find("36422 54200 Td /F2.0 2800 Tf (SECRET)"), std::string::npos);
+}
+
+TEST(PdfFurniture, PlainHeaderEightBodyCharactersApart) {
+  Settings s;
+  s.paperType = "us";
+  std::string content = pageContent(documentOf(1, s));
+  // Title at the margin, the date 9 title characters and 8 body characters
+  // on, the page number 24 and 8 after that: Courier is 600 thousandths wide.
+  EXPECT_NE(content.find("2500 75700 Td /F1.0 1000 Tf (notes.txt) Tj\n10200 0 Td (Mon Dec 07 "
+                         "02:15:00 1992) Tj\n19200 0 Td (1) Tj\n"),
+            std::string::npos)
+      << content;
+  EXPECT_EQ(content.find(" re "), std::string::npos);
+  EXPECT_EQ(content.find(" l S"), std::string::npos);
+}
+
+TEST(PdfInfo, TitleAndDate) {
+  struct {
+    const char* title;
+    const char* encoding;
+    long offset;
+    const char* expected;
+  } cases[] = {
+      {"a(b)\\", "ascii", 0, "<< /Title (a\\(b\\)\\\\)\n"},
+      {"Gr\xc3\xb6\xc3\x9f"
+       "e",
+       "utf-8", 3600, "<< /Title <FEFF0047007200F600DF0065>\n"},
+      {"Gr\xf6\xdf"
+       "e",
+       "latin1", -5 * 3600, "<< /Title <FEFF0047007200F600DF0065>\n"},
+      {"\xe2\x82\xac \xf0\x9f\x98\x80 \xff", "utf-8", 0,
+       "<< /Title <FEFF20AC0020D83DDE00002000FF>\n"},
+      {"x\xc3", "utf-8", 0, "<< /Title <FEFF007800C3>\n"},  // broken UTF-8 is Windows-1252
+  };
+  for (const auto& c : cases) {
+    Settings s = headerless();
+    s.encoding = c.encoding;
+    std::string bytes;
+    OutputSink out(&bytes);
+    PdfWriter pdf(out, "test");
+    PdfDocumentFacts facts = factsFor(s);
+    facts.title = c.title;
+    facts.when.tm_gmtoff = c.offset;
+    pdf.beginDocument(facts);
+    pdf.endDocument();
+    out.flush();
+    EXPECT_NE(bytes.find(c.expected), std::string::npos) << c.title << "\n" << bytes;
+    const char* zone = c.offset == 0 ? "Z" : c.offset > 0 ? "+01'00'" : "-05'00'";
+    EXPECT_NE(bytes.find(std::string("/CreationDate (D:19921207021500") + zone + ")"),
+              std::string::npos)
+        << zone;
+  }
+}
+
+}  // namespace
+}  // namespace quillpage
