@@ -11,6 +11,7 @@
 
 #include "consumers.h"
 #include "e2e_harness.h"
+#include "pdf_consumers.h"
 
 namespace fs = std::filesystem;
 
@@ -21,11 +22,15 @@ fs::path goldenPath(const e2e::Case& c) {
 }
 
 // Every document a case leaves, on standard output or in a file, must also
-// render in Ghostscript with the pages its trailer announces.
+// render in Ghostscript with the pages its trailer announces; a PDF must
+// pass qpdf --check.
 void expectDocumentsRender(const e2e::Outcome& outcome) {
   std::vector<std::pair<std::string, std::string>> documents = outcome.files;
   documents.emplace_back("standard output", outcome.out);
   for (const auto& [name, bytes] : documents) {
+    if (bytes.rfind("%PDF-", 0) == 0) {
+      EXPECT_EQ(pdfconsumers::pdfProblems(bytes), "") << name;
+    }
     if (bytes.rfind("%!", 0) != 0) continue;
     EXPECT_EQ(consumers::renderProblems(bytes), "") << name;
   }
