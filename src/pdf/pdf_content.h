@@ -27,8 +27,11 @@ class PageContent {
 
   // BT and ET; BT sets the line start back to the origin.
   void beginText();
-  void endText() { raw("ET\n"); }
-  // Moves the line start to (x, y) with Td.
+  void endText();
+  // TL: the distance from one line to the next.
+  void setLeading(int32_t leading);
+  // Moves the line start to (x, y): with Td, or, when that is one leading
+  // straight down, by showing the next text with ' (T* and Tj in one).
   void moveTo(int32_t x, int32_t y);
   // Tf, only when the face, plane or size changes.
   void setFont(int face, int plane, int32_t size);
@@ -51,6 +54,8 @@ class PageContent {
   size_t used_ = 0;
   int32_t lineX_ = 0;
   int32_t lineY_ = 0;
+  int32_t leading_ = 0;    // 0: not set on this page
+  bool nextLine_ = false;  // a move one leading down waits for the next show
   int face_ = -1;
   int plane_ = -1;
   int32_t size_ = 0;

@@ -243,7 +243,8 @@ void PdfWriter::beginPage(int32_t filePage, int32_t /*documentPage*/, std::strin
       writePlainHeader(filePage, title);
     }
   }
-  content_.raw("0 g\n");
+  content_.raw("0 g ");
+  content_.setLeading(l.bodySize * 11 / 10);  // the cursor's pitch
 }
 
 void PdfWriter::continuationMark(int32_t x, int32_t y) {

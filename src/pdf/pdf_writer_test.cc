@@ -175,6 +175,13 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
       {"lines",
        {{2500, 80700, 0, u"hello", true}, {2500, 79600, 2, u"indented", true}},
        "2500 80700 Td /F0.0 1000 Tf (hello) Tj\n1200 -1100 Td (indented) Tj\n"},
+      {"the next line, one leading down",
+       {{2500, 80700, 0, u"one", true},
+        {2500, 79600, 0, u"two", true},
+        {2500, 78500, 0, u"\u0180", true},
+        {2500, 76300, 0, u"four", true}},
+       "2500 80700 Td /F0.0 1000 Tf (one) Tj\n(two) '\n/F0.1 1000 Tf (\x80) '\n"
+       "0 -2200 Td /F0.0 1000 Tf (four) Tj\n"},
       {"escapes",
        {{2500, 80700, 0, u"a(b)\\c\r\xe9", true}},
        "2500 80700 Td /F0.0 1000 Tf (a\\(b\\)\\\\c\\r\xe9) Tj\n"},
@@ -207,7 +214,8 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
     pdf.endPage();
     pdf.endDocument();
     out.flush();
-    EXPECT_EQ(pageContent(bytes), "q 0.01 0 0 0.01 0 0 cm\nBT\n0 g\n" + c.expected + "ET\nQ\n")
+    EXPECT_EQ(pageContent(bytes),
+              "q 0.01 0 0 0.01 0 0 cm\nBT\n0 g 1100 TL\n" + c.expected + "ET\nQ\n")
         << c.what;
   }
 }

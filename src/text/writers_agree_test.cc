@@ -73,22 +73,22 @@ std::vector<Shown> fromPostScript(const std::string& document) {
   return shown;
 }
 
-// Every Tj of every page, at the line start its Td moves made.
+// Every Tj and ' of every page, at the line start its moves made.
 std::vector<Shown> fromPdf(const std::string& document, int64_t pages) {
   std::vector<Shown> shown;
   pdfcheck::Document doc;
   EXPECT_EQ(pdfcheck::documentProblem(document, doc), "");
   for (int64_t page = 0; page < pages; ++page) {
     std::string content(pdfcheck::streamOf(document, doc, pdf_objects::contentsObject(page)));
-    int64_t x = 0, y = 0;
+    int64_t x = 0, y = 0, leading = 0;
     std::vector<int64_t> operands;
+    std::string text;
     for (size_t at = content.find("BT\n") + 3; at < content.size();) {
       char c = content[at];
       if (c == ' ' || c == '\n') {
         ++at;
       } else if (c == '(') {
-        std::string text = literal(content, at);
-        shown.push_back({page + 1, x, y, text});
+        text = literal(content, at);
       } else if (c == '-' || (c >= '0' && c <= '9')) {
         size_t used = 0;
         operands.push_back(std::stoll(content.substr(at), &used));
@@ -99,7 +99,12 @@ std::vector<Shown> fromPdf(const std::string& document, int64_t pages) {
         if (op == "Td") {
           x += operands[0];
           y += operands[1];
+        } else if (op == "TL") {
+          leading = operands[0];
+        } else if (op == "T*" || op == "'") {
+          y -= leading;
         }
+        if (op == "Tj" || op == "'") shown.push_back({page + 1, x, y, text});
         if (op == "ET") break;
         operands.clear();
         at = end;
