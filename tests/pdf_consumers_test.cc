@@ -172,3 +172,44 @@ TEST(PdfConsumers, FirstPageLooksAsThePostScriptDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string randomBytes(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+// Whatever the input, a PDF run ends with a document qpdf accepts, or with
+// a clear message and its status.
+TEST(PdfConsumers, HostileInputGivesACompleteDocument) {
+  struct {
+    const char* name;
+    std::string content;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"random binary as UTF-8", randomBytes(200000, 1), {"-X", "utf-8", "-N", "-2"}},
+      {"random binary as Latin-1, cut",
+       randomBytes(200000, 2),
+       {"-X", "latin1", "-W", "-G", "-S", "X"}},
+      {"5 MB without a line end", std::string(5000000, ')'), {}},
+      {"only carriage returns", std::string(100000, '\r'), {"-r"}},
+      {"only form feeds", std::string(20000, '\f'), {}},
+  };
+  for (const auto& c : cases) {
+    e2e::Case run{"hostile", c.options, {}, e2e::kNoInput, {{"input.bin", c.content}}};
+    run.args.insert(run.args.end(), {"-O", "pdf", "-p", "-", "input.bin"});
+    e2e::Outcome o = e2e::runCase(run);
+    EXPECT_EQ(o.status, 0) << c.name;
+    EXPECT_EQ(pdfconsumers::pdfProblems(o.out), "") << c.name;
+  }
+  e2e::Outcome full = e2e::runCase({"full", {"-O", "pdf", "-p", "/dev/full", "many.txt"}, {}});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "quillpage: /dev/full: No space left on device\n");
+}
+
+}  // namespace
