@@ -244,6 +244,18 @@ const std::vector<Case>& allCases() {
        kNoInput, {{kNonAsciiName, "Ωμέγα\n"}}},
       {"latin1_text", {"-X", "latin1", "-p", "-", "latin1.txt"}, kGuest},
       {"encoding_unknown", {"-X", "utf-16", "-p", "out.ps", "notes.txt"}, kGuest},
+      // PDF documents: chosen by -O or by the output's name.
+      {"pdf_default", {"-O", "pdf", "-p", "-", "notes.txt"}, kGuest},
+      {"pdf_by_name_any_case", {"-p", "Notes.PDF", "notes.txt"}, kGuest},
+      {"pdf_printer_name", {"notes.txt"}, guestWith({"PRINTER=lp.pdf"})},
+      {"pdf_ps_option_wins_over_name", {"-O", "ps", "-p", "out.pdf", "notes.txt"}, kGuest},
+      {"pdf_format_unknown", {"-O", "tiff", "-p", "out.pdf", "notes.txt"}, kGuest},
+      {"pdf_refuses_passthrough", {"-Z", "-p", "out.pdf", "doc.ps"}, kGuest},
+      {"pdf_title_font_refused", {"-F", "Helvetica12", "-p", "out.pdf", "notes.txt"}, kGuest},
+      {"pdf_gaudy_landscape_classification",
+       {"-r2G", "-S", "SECRET", "-b", "Memo", "-O", "pdf", "-p", "-", "notes.txt"}, kGuest},
+      {"pdf_title_beyond_ascii", {"-X", "utf-8", "-#", "2", "-O", "pdf", "-p", "-", "Gr\u00f6\u00dfe.txt"},
+       kGuest, kNoInput, {{"Gr\u00f6\u00dfe.txt", "text\n"}}},
 
       // Default options from QUILLPAGE.
       {"env_words_and_blanks", {"-p", "-", "notes.txt"},

@@ -13,6 +13,7 @@
 
 #include "consumers.h"
 #include "e2e_harness.h"
+#include "pdf_consumers.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +33,15 @@ bool writeIfChanged(const fs::path& path, const std::string& bytes) {
 }
 
 // Every document a case leaves, on standard output or in a file, must also
-// render in Ghostscript with the pages its trailer announces.
+// render in Ghostscript with the pages its trailer announces; a PDF must
+// pass qpdf --check.
 void expectDocumentsRender(const e2e::Outcome& outcome) {
   std::vector<std::pair<std::string, std::string>> documents = {{"standard output", outcome.out}};
   for (const e2e::FileAfter& f : outcome.files) documents.emplace_back(f.name, f.bytes);
   for (const auto& [name, bytes] : documents) {
+    if (bytes.rfind("%PDF-", 0) == 0) {
+      EXPECT_EQ(pdfconsumers::pdfProblems(bytes), "") << name;
+    }
     if (bytes.rfind("%!", 0) != 0) continue;
     EXPECT_EQ(consumers::renderProblems(bytes), "") << name;
   }

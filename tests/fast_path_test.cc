@@ -31,7 +31,8 @@ std::string sourceLikeText() {
 TEST(FastPath, EveryKernelMakesTheSameDocument) {
   const std::string input = sourceLikeText();
   const std::vector<std::vector<std::string>> optionSets = {
-      {}, {"-N", "-2", "-r", "-G"}, {"-W", "-t3"}, {"-X", "utf-8"}, {"-N", "-X", "utf-8"}};
+      {}, {"-N", "-2", "-r", "-G"}, {"-W", "-t3"}, {"-X", "utf-8"}, {"-N", "-X", "utf-8"},
+      {"-O", "pdf"}, {"-O", "pdf", "-N", "-X", "utf-8"}};
   for (const auto& options : optionSets) {
     std::string expected;
     for (const char* kernel : {"general", "portable", "sse2", "avx2"}) {

@@ -12,10 +12,12 @@
 #include "cli/options.h"
 #include "core/diagnostic.h"
 #include "core/job_end.h"
+#include "core/output_file.h"
 #include "core/version.h"
 #include "layout/paper.h"
+#include "pdf/pdf_cursor.h"
+#include "pdf/pdf_fonts.h"
 #include "postscript/clock.h"
-#include "core/output_file.h"
 #include "postscript/page_writer.h"
 #include "postscript/prolog.h"
 #include "text/formatter.h"
@@ -119,7 +121,8 @@ PrologContext prologContext(const Job& job, const Environment& env) {
   return context;
 }
 
-void formatInput(Job& job, InputSource& in, OutputSink& out, std::string_view name,
+template <typename Out>
+void formatInput(Job& job, InputSource& in, Out& out, std::string_view name,
                  std::string_view title) {
   uint64_t missing = formatFile(in, out, job.layout, title, job.settings.lineNumbers);
   if (missing > 0) {
@@ -134,7 +137,9 @@ void formatInput(Job& job, InputSource& in, OutputSink& out, std::string_view na
   }
 }
 
-void formatInputs(Job& job, const FileWords& files, OutputSink& out,
+// Out is the PostScript output or the PdfWriter, chosen once for the run.
+template <typename Out>
+void formatInputs(Job& job, const FileWords& files, Out& out,
                   std::unique_ptr<InputSource> firstInput) {
   const std::optional<std::string>& fileTitle = job.settings.fileTitle;
   if (files.count < 1) {
@@ -166,12 +171,72 @@ void chooseKernels(Job& job, const Environment& env) {
   }
 }
 
+enum class DocumentFormat { postscript, pdf };
+
+// The PDF writer gets the facts the prolog is made of, then the same pages.
+void writePdfDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env,
+                      const PaperType& paper, const PrologFonts& fonts, std::string_view title) {
+  const Settings& s = job.settings;
+  PdfDocumentFacts facts;
+  facts.when = documentTime(env, job.programName, job.err);
+  DateTexts dates = makeDateTexts(facts.when);
+  facts.fonts = fonts;
+  facts.layout = job.layout;
+  facts.paper = paper;
+  facts.rotated = s.rotated;
+  facts.headerText = s.headerText;
+  facts.title = title;
+  facts.creator = versionText;
+  facts.creationDate = dates.creationDate;
+  facts.dateText = dates.dateText;
+  facts.timeText = dates.timeText;
+  facts.copies = s.copies;
+  PdfWriter pdf(out, job.programName);
+  pdf.beginDocument(facts);
+  formatInputs(job, files, pdf, nullptr);
+  pdf.endDocument();
+}
+
 void checkEncoding(const Job& job) {
   const std::string& name = job.settings.encoding;
   if (!findTextEncoding(name)) {
     throw JobEnd{1, diagnostic(job.programName,
                                "unknown encoding " + name + " (use ascii, latin1 or utf-8)")};
   }
+}
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower;
+}
+
+bool endsInPdf(const std::string& name) {
+  return name.size() >= 4 && lowerCase(std::string_view(name).substr(name.size() - 4)) == ".pdf";
+}
+
+// -O, else the output's name: a file or printer ending in ".pdf" (any case)
+// gets a PDF. Refused before the output is opened.
+DocumentFormat chooseFormat(const Job& job) {
+  const Settings& s = job.settings;
+  DocumentFormat format = DocumentFormat::postscript;
+  if (s.outputFormat) {
+    std::string name = lowerCase(*s.outputFormat);
+    if (name == "pdf") {
+      format = DocumentFormat::pdf;
+    } else if (name != "ps") {
+      throw JobEnd{1, diagnostic(job.programName, "unknown output format " + *s.outputFormat +
+                                                      " (use pdf or ps)")};
+    }
+  } else if (s.outputFile ? *s.outputFile != "-" && endsInPdf(*s.outputFile)
+                          : endsInPdf(s.printer)) {
+    format = DocumentFormat::pdf;
+  }
+  if (format == DocumentFormat::pdf && s.passThrough) {
+    throw JobEnd{1, diagnostic(job.programName,
+                               "-Z copies PostScript through and cannot make a PDF")};
+  }
+  return format;
 }
 
 // Everything that can refuse the run, checked before the output is opened.
@@ -181,12 +246,14 @@ struct Prepared {
   bool copyThrough = false;                 // it is PostScript: no paper, no fonts
   const PaperType* paper = nullptr;
   PrologFonts fonts;
+  DocumentFormat format = DocumentFormat::postscript;
 };
 
 Prepared prepare(Job& job, const FileWords& files) {
   Settings& s = job.settings;
   Prepared p;
   checkEncoding(job);
+  p.format = chooseFormat(job);
   if (files.count > 1 && s.passThrough) {
     // No line end: the historic message runs into whatever is written next.
     job.err << job.programName << ": ignoring -Z flag as there is more than one argument";
@@ -202,6 +269,7 @@ Prepared prepare(Job& job, const FileWords& files) {
   }
   fillDefaultFonts(s, *p.paper);
   p.fonts = computeLayout(s, *p.paper, job.layout, job.programName);
+  if (p.format == DocumentFormat::pdf) requirePdfFace(p.fonts.titleName, job.programName);
   return p;
 }
 
@@ -215,6 +283,10 @@ void writeDocument(Job& job, const FileWords& files, Prepared& p, OutputSink& ou
     return;
   }
   std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
+  if (p.format == DocumentFormat::pdf) {
+    writePdfDocument(job, files, out, env, *p.paper, p.fonts, title);
+    return;
+  }
   writeProlog(out, title, job.settings, *p.paper, job.layout, p.fonts, job.fonts,
               prologContext(job, env));
   chooseKernels(job, env);

@@ -47,6 +47,18 @@ TEST(Run, FailuresBecomeStatuses) {
       {{"qp", "-p", "/dev/null", "-fTimes10"}, 1, "qp: can only use Courier - sorry!!\n"},
       {{"qp", "-p", "/dev/null", "/nonexistent-file", "/dev/null"}, 1,
        "/nonexistent-file: No such file or directory\n"},
+      // The format is settled before the output is opened.
+      {{"qp", "-O", "tiff", "-p", "/nonexistent-dir/x.pdf"}, 1,
+       "qp: unknown output format tiff (use pdf or ps)\n"},
+      {{"qp", "-Z", "-p", "/nonexistent-dir/x.PDF"}, 1,
+       "qp: -Z copies PostScript through and cannot make a PDF\n"},
+      {{"qp", "-Z", "-O", "pdf", "-p", "-"}, 1,
+       "qp: -Z copies PostScript through and cannot make a PDF\n"},
+      {{"qp", "-O", "ps", "-Z", "-p", "/nonexistent-dir/x.pdf"}, 1,
+       "/nonexistent-dir/x.pdf: No such file or directory\n"},
+      {{"qp", "-O", "Pdf", "-p", "/dev/null", "-FHelvetica10"}, 1,
+       "qp: font Helvetica cannot be written into a PDF (use Courier, Courier-Bold, "
+       "Courier-Oblique, Courier-BoldOblique, Helvetica-Bold, Times-Roman or Times-Bold)\n"},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;

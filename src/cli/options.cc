@@ -42,7 +42,7 @@ bool applyFlag(Settings& s, char letter) {
 }
 
 bool takesValue(char letter) {
-  return std::string_view("bFfiPpST#LtX").find(letter) != std::string_view::npos;
+  return std::string_view("bFfiPpST#LtXO").find(letter) != std::string_view::npos;
 }
 
 std::optional<std::string>* textField(Settings& s, char letter) {
@@ -69,6 +69,8 @@ void applyValue(Job& job, char letter, const char* value) {
     s.paperType = value;
   } else if (letter == 'X') {
     s.encoding = value;
+  } else if (letter == 'O') {
+    s.outputFormat = value;
   } else if (letter == '#') {
     s.copies = readOptionNumber(value);
     if (s.copies < 1) {
@@ -129,8 +131,8 @@ void usage(Job& job) {
   errno = 0;
   job.out << "usage: " << job.programName
           << " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines -p "
-             "filename -P printer -S classification -T papertype -t tabstop -# copies -X encoding "
-             "file...\n";
+             "filename -P printer -S classification -T papertype -t tabstop -# copies -O format "
+             "-X encoding file...\n";
   job.out.flush();
   if (!job.out) {
     int error = errno != 0 ? errno : EIO;

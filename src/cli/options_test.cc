@@ -95,6 +95,13 @@ TEST(ParseOptions, EveryTextLetterSetsItsField) {
   EXPECT_EQ(s.position, 9);
 }
 
+TEST(ParseOptions, FormatLetterTakesItsValueAsGiven) {
+  EXPECT_EQ(Scan().run({"-Opdf"}).job.settings.outputFormat, "pdf");
+  EXPECT_EQ(Scan().run({"-rO", "PS", "x"}).job.settings.outputFormat, "PS");
+  EXPECT_EQ(Scan().run({"-O", "tiff"}).job.settings.outputFormat, "tiff");  // refused later
+  EXPECT_FALSE(Scan().run({"-r"}).job.settings.outputFormat);
+}
+
 TEST(ParseOptions, EmptyValueIsAnEmptyText) {
   Scan s;
   s.run({"-b", ""});

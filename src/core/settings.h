@@ -28,6 +28,7 @@ struct Settings {
   std::optional<std::string> fileTitle;
   std::string paperType = "A4";
   std::string encoding = "ascii";  // of the input text: ascii, latin1 or utf-8
+  std::optional<std::string> outputFormat;  // -O: pdf or ps; unset: by the output's name
 };
 
 }  // namespace quillpage

@@ -1,9 +1,11 @@
 #include "layout/glyph_planes.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "layout/glyph_planes_data.h"
 
@@ -40,6 +42,27 @@ std::optional<PlaneSlot> findGlyph(char32_t codePoint) {
                              [](const data::FarSlot& f, char32_t c) { return f.codePoint < c; });
   if (it == far.end() || it->codePoint != codePoint) return std::nullopt;
   return PlaneSlot{it->plane, it->slot};
+}
+
+char32_t slotCodePoint(int plane, uint8_t slot) {
+  using Table = std::vector<std::array<char32_t, kPlaneSlots>>;
+  static const Table table = [] {
+    Table t(static_cast<size_t>(data::kPlaneCount));
+    auto note = [&t](char32_t codePoint, int p, int s) {
+      char32_t& entry = t[static_cast<size_t>(p)][static_cast<size_t>(s)];
+      if (entry == 0 || codePoint < entry) entry = codePoint;
+    };
+    for (char32_t c = 1; c < data::kDirectLimit; ++c) {
+      if (uint16_t packed = data::kDirectSlots[c]) note(c, packed >> 8, packed & 0xff);
+    }
+    for (const data::FarSlot& f : std::span(data::kFarSlots, data::kFarSlotCount)) {
+      note(f.codePoint, f.plane, f.slot);
+    }
+    for (auto& upper : t) std::copy_n(t[0].begin(), 0x80, upper.begin());  // ASCII is everywhere
+    return t;
+  }();
+  if (plane < 0 || plane >= data::kPlaneCount) return 0;
+  return table[static_cast<size_t>(plane)][slot];
 }
 
 char32_t cp1252ToUnicode(uint8_t byte) { return data::kCp1252ToUnicode[byte]; }

@@ -26,6 +26,11 @@ struct PlaneSlot {
 // space and soft hyphen give plane 0's space and hyphen.
 std::optional<PlaneSlot> findGlyph(char32_t codePoint);
 
+// The character a slot's glyph stands for, the lowest when several share
+// it; 0 for an empty slot. In a plane above 0 each character has a slot of
+// its own, so there the answer is the one character findGlyph puts there.
+char32_t slotCodePoint(int plane, uint8_t slot);
+
 // The character of a Windows-1252 byte; 0 for the five undefined bytes.
 char32_t cp1252ToUnicode(uint8_t byte);
 

@@ -109,6 +109,31 @@ TEST(GlyphPlanes, LookupAndPlanesAgree) {
   EXPECT_EQ(reachedBy.size(), named);
 }
 
+// slotCodePoint undoes findGlyph: exactly above plane 0, and with the
+// lowest of the characters that share a slot in plane 0.
+TEST(GlyphPlanes, SlotCodePointUndoesFindGlyph) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    auto at = findGlyph(c);
+    if (!at) continue;
+    char32_t back = slotCodePoint(at->plane, at->slot);
+    if (at->plane > 0) {
+      ASSERT_EQ(back, c) << std::hex << uint32_t(c);
+    } else {
+      ASSERT_LE(back, c) << std::hex << uint32_t(c);
+      ASSERT_NE(back, 0u) << std::hex << uint32_t(c);
+    }
+  }
+  for (int plane = 0; plane < glyphPlaneCount(); ++plane) {
+    EXPECT_EQ(slotCodePoint(plane, '\''), U'\'');
+    EXPECT_EQ(slotCodePoint(plane, '`'), U'`');
+    EXPECT_EQ(slotCodePoint(plane, 0x1F), 0u);
+  }
+  EXPECT_EQ(slotCodePoint(0, 0x80), U'\u20AC');  // Euro
+  EXPECT_EQ(slotCodePoint(0, 0xA0), 0u);        // no-break space is shown by 0x20
+  EXPECT_EQ(slotCodePoint(-1, 'A'), 0u);
+  EXPECT_EQ(slotCodePoint(glyphPlaneCount(), 'A'), 0u);
+}
+
 TEST(Cp1252, BytesToCharactersAndPlaneZero) {
   struct {
     uint8_t byte;

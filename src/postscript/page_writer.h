@@ -26,6 +26,10 @@ inline void writePSString(OutputSink& out, std::string_view text) {
 std::string documentText(const LayoutState& layout, std::string_view text);
 
 void beginFile(LayoutState& layout, std::string_view title);
+// The same, named for the output as the formatter names every writer's.
+inline void beginFile(OutputSink&, LayoutState& layout, std::string_view title) {
+  beginFile(layout, title);
+}
 void beginPage(OutputSink& out, LayoutState& layout);
 // firstPiece is false for the continuation of a wrapped line.
 void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t length,

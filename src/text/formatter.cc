@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pdf/pdf_cursor.h"
 #include "postscript/page_writer.h"
 
 namespace quillpage {
@@ -32,9 +33,11 @@ size_t formFeedOf(std::string_view text) {
 // pieces while more than one piece's width is left. Returns whether the
 // next piece is still the line's first.
 // Each works on bytes and, for UTF-8 text beyond plane 0, on characters
-// written as (plane << 8 | slot).
-template <typename Char>
-bool emitCompletePieces(OutputSink& out, LayoutState& layout, std::basic_string_view<Char>& text,
+// written as (plane << 8 | slot), and for either document writer: Out is
+// the PostScript output or the PdfWriter, and the page writer's functions
+// are found for it by their arguments.
+template <typename Out, typename Char>
+bool emitCompletePieces(Out& out, LayoutState& layout, std::basic_string_view<Char>& text,
                         bool firstPiece) {
   size_t width = layout.lineChars;
   while (text.size() > width) {
@@ -47,8 +50,8 @@ bool emitCompletePieces(OutputSink& out, LayoutState& layout, std::basic_string_
 
 // The last piece: the rest of a wrapped line (1 to width characters, or
 // empty for an empty line), or a cut line's first width characters.
-template <typename Char>
-void emitLastPiece(OutputSink& out, LayoutState& layout, std::basic_string_view<Char> text,
+template <typename Out, typename Char>
+void emitLastPiece(Out& out, LayoutState& layout, std::basic_string_view<Char> text,
                    bool firstPiece) {
   size_t length = layout.wrapLines ? text.size() : std::min<size_t>(text.size(), layout.lineChars);
   emitLine(out, layout, text.data(), static_cast<int32_t>(length), firstPiece);
@@ -58,13 +61,13 @@ void emitLastPiece(OutputSink& out, LayoutState& layout, std::basic_string_view<
 // text cannot change is emitted as soon as it is complete, so a line of many
 // wide tabs never has to exist whole; cutting, the expansion stops at the
 // column's width.
-template <typename Char>
+template <typename Out, typename Char>
 class PieceCutter {
  public:
   using Text = std::basic_string<Char>;
   using View = std::basic_string_view<Char>;
 
-  PieceCutter(OutputSink& out, LayoutState& layout, Text& pending)
+  PieceCutter(Out& out, LayoutState& layout, Text& pending)
       : out_(out), layout_(layout), pending_(pending) {
     pending_.clear();
   }
@@ -97,7 +100,7 @@ class PieceCutter {
     }
   }
 
-  OutputSink& out_;
+  Out& out_;
   LayoutState& layout_;
   Text& pending_;  // expanded text; emitted up to start_
   size_t start_ = 0;
@@ -105,8 +108,9 @@ class PieceCutter {
 };
 
 // Tab stops count from the start of the text, the prefix included.
-template <typename Char>
-void expandTabs(std::basic_string_view<Char> text, int16_t tabStop, PieceCutter<Char>& cutter) {
+template <typename Out, typename Char>
+void expandTabs(std::basic_string_view<Char> text, int16_t tabStop,
+                PieceCutter<Out, Char>& cutter) {
   size_t stop = static_cast<size_t>(tabStop);
   size_t position = 0;  // within the current tab stop
   while (!text.empty() && !cutter.full()) {
@@ -121,11 +125,11 @@ void expandTabs(std::basic_string_view<Char> text, int16_t tabStop, PieceCutter<
   }
 }
 
-template <typename Char>
-void layOutLine(OutputSink& out, LayoutState& layout, std::basic_string_view<Char> text,
+template <typename Out, typename Char>
+void layOutLine(Out& out, LayoutState& layout, std::basic_string_view<Char> text,
                 std::basic_string<Char>& tabScratch) {
   if (text.find(Char('\t')) != std::basic_string_view<Char>::npos) {
-    PieceCutter<Char> cutter(out, layout, tabScratch);
+    PieceCutter<Out, Char> cutter(out, layout, tabScratch);
     expandTabs(text, layout.tabStop, cutter);
     cutter.finish();
     return;
@@ -158,7 +162,8 @@ bool isAscii(std::string_view text) {
 
 // A UTF-8 line beyond ASCII: decoded to one glyph a column, then laid out as
 // bytes when plane 0 holds every glyph, else as (plane << 8 | slot).
-size_t formatDecodedLine(OutputSink& out, LayoutState& layout, std::string_view prefix,
+template <typename Out>
+size_t formatDecodedLine(Out& out, LayoutState& layout, std::string_view prefix,
                          std::string_view text, bool startOfInput, LineScratch& scratch) {
   scratch.wide.assign(prefix.begin(), prefix.end());
   size_t missing = decodeLineCodes(text, startOfInput, scratch.wide);
@@ -174,7 +179,8 @@ size_t formatDecodedLine(OutputSink& out, LayoutState& layout, std::string_view 
 }
 
 // One line after its number prefix; returns the characters without a glyph.
-size_t formatText(OutputSink& out, LayoutState& layout, std::string_view prefix,
+template <typename Out>
+size_t formatText(Out& out, LayoutState& layout, std::string_view prefix,
                   std::string_view text, bool startOfInput, LineScratch& scratch) {
   if (layout.encoding == TextEncoding::utf8 && !isAscii(text)) {
     return formatDecodedLine(out, layout, prefix, text, startOfInput, scratch);
@@ -201,7 +207,8 @@ size_t cutCharacterStart(const char* text, size_t length) {
 // A numbered line: its first piece holds the "%7lu:" prefix, the blanks
 // of the tabs after it (counted from the prefix's start) and the text that
 // fits; the rest are continuation pieces as for any line.
-bool formatNumberedPlainLine(OutputSink& out, LayoutState& layout, const PlainLine& line,
+template <typename Out>
+bool formatNumberedPlainLine(Out& out, LayoutState& layout, const PlainLine& line,
                              uint32_t number) {
   uint64_t width = layout.lineChars;
   uint64_t stop = static_cast<uint64_t>(layout.tabStop);
@@ -230,7 +237,8 @@ bool formatNumberedPlainLine(OutputSink& out, LayoutState& layout, const PlainLi
 // a count of blanks, and the pieces of a wrapped line are cut from that
 // count and the text without making the expanded line. Returns false,
 // having written nothing, for a line the general way must take.
-bool formatPlainLine(OutputSink& out, LayoutState& layout, const PlainLine& line,
+template <typename Out>
+bool formatPlainLine(Out& out, LayoutState& layout, const PlainLine& line,
                      bool numbered, uint32_t number) {
   uint64_t width = layout.lineChars;
   uint64_t stop = static_cast<uint64_t>(layout.tabStop);
@@ -272,8 +280,9 @@ void formatLine(OutputSink& out, LayoutState& layout, std::u16string_view text,
   layOutLine(out, layout, text, tabScratch);
 }
 
-uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
-                    std::string_view title, bool lineNumbers) {
+template <typename Out>
+uint64_t formatFile(InputSource& in, Out& out, LayoutState& layout, std::string_view title,
+                    bool lineNumbers) {
   std::vector<char> buffer(kPrefixRoom + kReadLimit + 1);
   char* textStart = buffer.data() + kPrefixRoom;
   size_t limit = lineNumbers ? kNumberedReadLimit : kReadLimit;
@@ -283,7 +292,7 @@ uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
   bool textSeen = false;
   uint32_t lineNumber = 1;
   size_t waiting = 0;  // bytes of a cut character, moved to the front
-  beginFile(layout, title);
+  beginFile(out, layout, title);
   bool highSpecial = layout.encoding == TextEncoding::utf8;
   for (;; startOfInput = false) {
     PlainLine plain;
@@ -328,5 +337,8 @@ uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
   endFile(out, layout);
   return missingGlyphs;
 }
+
+template uint64_t formatFile(InputSource&, OutputSink&, LayoutState&, std::string_view, bool);
+template uint64_t formatFile(InputSource&, PdfWriter&, LayoutState&, std::string_view, bool);
 
 }  // namespace quillpage

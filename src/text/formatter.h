@@ -18,11 +18,19 @@ namespace quillpage {
 // returns its first character. Numbers of 8 digits and more widen it.
 char* writeLinePrefix(char* end, uint32_t number);
 
+class PdfWriter;
+
 // Formats the whole input under title, starting on a new page and ending
 // its last page. A read error ends the input; in.error() tells of it.
-// Returns the characters that had no glyph and print as ?.
-uint64_t formatFile(InputSource& in, OutputSink& out, LayoutState& layout,
-                    std::string_view title, bool lineNumbers);
+// Returns the characters that had no glyph and print as ?. Out is the
+// PostScript output (OutputSink) or a PdfWriter, chosen once for a run.
+template <typename Out>
+uint64_t formatFile(InputSource& in, Out& out, LayoutState& layout, std::string_view title,
+                    bool lineNumbers);
+extern template uint64_t formatFile(InputSource&, OutputSink&, LayoutState&, std::string_view,
+                                    bool);
+extern template uint64_t formatFile(InputSource&, PdfWriter&, LayoutState&, std::string_view,
+                                    bool);
 
 // Lays out one line (with its number prefix, when lines are numbered).
 // tabScratch holds the expanded text, so a run allocates it once.

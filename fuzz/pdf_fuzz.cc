@@ -1,0 +1,75 @@
+// The formatter and the PDF writer over arbitrary input bytes, under
+// options (the text encoding among them) taken from the first bytes of
+// the fuzz input. Every cross-reference entry must point at its object and
+// every stream's /Length must be its size.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "layout/paper.h"
+#include "pdf/pdf_check_for_tests.h"
+#include "pdf/pdf_cursor.h"
+#include "text/formatter.h"
+
+using namespace quillpage;
+
+namespace {
+
+Settings settingsFrom(const uint8_t* options) {
+  static const char* const kEncodings[] = {"ascii", "latin1", "utf-8"};
+  Settings s;
+  uint8_t flags = options[0];
+  s.columns = (flags & 1) ? 2 : 1;
+  s.rotated = flags & 2;
+  s.lineNumbers = flags & 4;
+  s.wrapLines = !(flags & 8);
+  s.gaudy = flags & 16;
+  s.showHeader = !(flags & 32);
+  if (flags & 64) s.classification = "FUZZ (\xc3\x9f) \xd0\x96";
+  s.paperType = (flags & 128) ? "us" : "a4";
+  s.tabStop = static_cast<int16_t>(1 + options[1] % 20);
+  s.linesPerColumn = static_cast<int16_t>(options[2] % 101);
+  s.bodyFont = "Courier" + std::to_string(5 + options[3] % 26);
+  s.titleFont = (options[1] & 0x80) ? "Times-Bold12" : "Courier-Bold10";
+  s.encoding = kEncodings[options[2] / 101 % 3];
+  if (options[3] & 0x80) s.headerText = "head (\\er) \xe2\x80\x94";
+  s.copies = static_cast<int16_t>(1 + options[3] % 3);
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  Settings s = settingsFrom(data);
+  const PaperType& paper = *findPaper(s.paperType);
+  std::string document;
+  OutputSink out(&document);
+  LayoutState layout;
+  PdfDocumentFacts facts;
+  facts.fonts = computeLayout(s, paper, layout, "qp");
+  facts.layout = layout;
+  facts.paper = paper;
+  facts.rotated = s.rotated;
+  facts.headerText = s.headerText;
+  facts.title = "fuzz (t\xc3\xa9tle)\r";
+  facts.creator = "creator";
+  facts.creationDate = "Mon Dec 07 02:15:00 1992";
+  facts.dateText = "07 Dec 92";
+  facts.timeText = "02:15:00";
+  facts.copies = s.copies;
+  PdfWriter pdf(out, "qp");
+  pdf.beginDocument(facts);
+  InputSource in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
+  formatFile(in, pdf, layout, "fuzz (\xff title)", s.lineNumbers);
+  pdf.endDocument();
+  out.flush();
+  std::string problem = pdfcheck::documentProblem(document);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,42 @@
+// The faces a PDF document may name: their glyph widths (in thousandths of
+// the font size), their font descriptor numbers, and the font program of
+// fonts-urw-base35 that is embedded when a face shows glyphs beyond plane 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quillpage {
+
+struct GlyphWidth {
+  const char* name;
+  int16_t width;
+};
+
+struct FaceMetrics {
+  const char* name;      // as documents name it: "Times-Roman"
+  const char* file;      // its .t1 and .afm in fonts-urw-base35, without the suffix
+  const char* fontName;  // the /FontName inside that program
+  int16_t fixedWidth;    // of every glyph when the face is fixed-pitch, else 0
+  int16_t missingWidth;  // of .notdef: a slot without a glyph
+  int16_t bbox[4];       // llx lly urx ury
+  int16_t capHeight;
+  int16_t italicAngle;
+  int16_t stemV;
+  int32_t flags;             // of the font descriptor
+  const GlyphWidth* widths;  // by name, for a face that is not fixed-pitch
+  size_t widthCount;
+};
+
+// The face of that exact name; nullptr for a face without metrics.
+const FaceMetrics* findFaceMetrics(std::string_view name);
+
+// The width of a glyph; a null name or one the face lacks is .notdef.
+int16_t glyphWidth(const FaceMetrics& face, const char* glyphName);
+
+// Where the font programs are read from when a face is embedded.
+inline constexpr std::string_view kFontFolder = "/usr/share/fonts/type1/urw-base35/";
+inline constexpr std::string_view kFontPackage = "fonts-urw-base35";
+
+}  // namespace quillpage

@@ -1,0 +1,190 @@
+#include "pdf/pdf_content.h"
+
+#include <bit>
+#include <cstring>
+
+#include "core/output_sink.h"
+
+namespace quillpage {
+
+namespace {
+
+char* putText(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+int planeOf(char16_t glyph) { return glyph >> 8; }
+
+// The end of the run that starts at start: it takes the plane of its first
+// character outside ASCII and lasts while that plane holds the characters.
+size_t runEnd(const char16_t* glyphs, size_t start, size_t length, int& plane) {
+  plane = -1;
+  size_t i = start;
+  for (; i < length; ++i) {
+    if (glyphs[i] < 0x80) continue;
+    if (plane < 0) {
+      plane = planeOf(glyphs[i]);
+    } else if (planeOf(glyphs[i]) != plane) {
+      break;
+    }
+  }
+  if (plane < 0) plane = 0;
+  return i;
+}
+
+// Without a branch: the backslash is always stored and kept only when due.
+char* putEscaped(char* p, char c) {
+  bool carriageReturn = c == '\r';
+  *p = '\\';
+  p += (c == '(') | (c == ')') | (c == '\\') | carriageReturn;
+  *p++ = carriageReturn ? 'r' : c;
+  return p;
+}
+
+// Room for a number and a blank.
+constexpr size_t kNumberRoom = 21;
+
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+constexpr uint64_t kHigh = 0x8080808080808080u;
+
+// 1 in each byte of word that equals b, 0 in the others.
+uint64_t bytesEqual(uint64_t word, unsigned char b) {
+  uint64_t v = word ^ (kOnes * b);
+  return (~(((v & kLow7) + kLow7) | v) & kHigh) >> 7;
+}
+
+// Eight bytes at once. A word with something to escape is spread without a
+// branch: the prefix sums of its escapes give each byte its place.
+char* putEightEscaped(char* p, uint64_t word) {
+  uint64_t returns = bytesEqual(word, '\r');
+  uint64_t escapes =
+      bytesEqual(word, '(') | bytesEqual(word, ')') | bytesEqual(word, '\\') | returns;
+  if (escapes == 0) {  // the common case in prose
+    std::memcpy(p, &word, 8);
+    return p + 8;
+  }
+  uint64_t shown = word ^ (returns * ('\r' ^ 'r'));  // a carriage return is written \r
+  uint64_t upTo = escapes * kOnes;                   // byte i: escapes among bytes 0 to i
+  uint64_t before = upTo - escapes;
+  for (int i = 0; i < 8; ++i) {
+    char* at = p + i + ((before >> (8 * i)) & 0xff);
+    at[0] = '\\';
+    at[(escapes >> (8 * i)) & 1] = static_cast<char>(shown >> (8 * i));
+  }
+  return p + 8 + (upTo >> 56);
+}
+
+}  // namespace
+
+char* putPdfLiteral(char* p, const char* text, size_t length) {
+  *p++ = '(';
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= length; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      p = putEightEscaped(p, word);
+    }
+  }
+  for (; i < length; ++i) p = putEscaped(p, text[i]);
+  *p++ = ')';
+  return p;
+}
+
+void PageContent::clear() {
+  used_ = 0;
+  lineX_ = lineY_ = 0;
+  leading_ = 0;
+  nextLine_ = false;
+  face_ = plane_ = -1;
+  size_ = 0;
+}
+
+char* PageContent::reserve(size_t length) {
+  if (buffer_.size() - used_ < length) buffer_.resize(2 * buffer_.size() + length);
+  return buffer_.data() + used_;
+}
+
+void PageContent::raw(std::string_view text) { commit(putText(reserve(text.size()), text)); }
+
+void PageContent::number(int64_t value) { commit(formatDecimal(reserve(kNumberRoom), value)); }
+
+void PageContent::beginText() {
+  raw("BT\n");
+  lineX_ = lineY_ = 0;
+  nextLine_ = false;
+}
+
+void PageContent::endText() {
+  if (nextLine_) raw("T* ");
+  nextLine_ = false;
+  raw("ET\n");
+}
+
+void PageContent::setLeading(int32_t leading) {
+  number(leading);
+  raw(" TL\n");
+  leading_ = leading;
+}
+
+void PageContent::moveTo(int32_t x, int32_t y) {
+  if (nextLine_) raw("T* ");  // a move that nothing was shown after
+  nextLine_ = false;
+  if (leading_ != 0 && x == lineX_ && int64_t{y} == int64_t{lineY_} - leading_) {
+    nextLine_ = true;  // the next show moves down with '
+    lineY_ = y;
+    return;
+  }
+  char* p = reserve(2 * kNumberRoom + 4);
+  p = formatDecimal(p, int64_t{x} - lineX_);
+  *p++ = ' ';
+  p = formatDecimal(p, int64_t{y} - lineY_);
+  commit(putText(p, " Td "));
+  lineX_ = x;
+  lineY_ = y;
+}
+
+void PageContent::setFont(int face, int plane, int32_t size) {
+  if (face == face_ && plane == plane_ && size == size_) return;
+  fonts_.use(face, plane);
+  raw(fontResourceName(face, plane));
+  raw(" ");
+  number(size);
+  raw(" Tf ");
+  face_ = face;
+  plane_ = plane;
+  size_ = size;
+}
+
+void PageContent::show(int face, int32_t size, const char* text, size_t length) {
+  setFont(face, 0, size);
+  char* p = putPdfLiteral(reserve(pdfLiteralRoom(length) + 4), text, length);
+  commit(putText(p, nextLine_ ? " '\n" : " Tj\n"));
+  nextLine_ = false;
+}
+
+void PageContent::show(int face, int32_t size, const char16_t* glyphs, size_t length) {
+  for (size_t start = 0; start < length;) {
+    int plane = 0;
+    size_t end = runEnd(glyphs, start, length, plane);
+    setFont(face, plane, size);
+    char* p = reserve(pdfLiteralRoom(end - start) + 4);
+    *p++ = '(';
+    for (size_t i = start; i < end; ++i) p = putEscaped(p, static_cast<char>(glyphs[i] & 0xff));
+    commit(putText(p, nextLine_ ? ") '\n" : ") Tj\n"));
+    nextLine_ = false;
+    start = end;
+  }
+}
+
+int64_t PageContent::width(int face, int32_t size, const char16_t* glyphs, size_t length) {
+  int64_t thousandths = 0;
+  for (size_t i = 0; i < length; ++i) {
+    thousandths += fonts_.width(face, planeOf(glyphs[i]), static_cast<uint8_t>(glyphs[i] & 0xff));
+  }
+  return thousandths * size / 1000;
+}
+
+}  // namespace quillpage

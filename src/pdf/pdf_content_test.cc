@@ -1,0 +1,62 @@
+#include "pdf/pdf_content.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace quillpage {
+namespace {
+
+std::string literalOf(const std::string& text) {
+  std::string out(pdfLiteralRoom(text.size()), '\0');
+  out.resize(static_cast<size_t>(putPdfLiteral(out.data(), text.data(), text.size()) - out.data()));
+  return out;
+}
+
+TEST(PdfLiteral, EscapesParenthesesBackslashesAndCarriageReturns) {
+  struct {
+    std::string text, literal;
+  } cases[] = {
+      {"", "()"},
+      {"plain text, no escapes", "(plain text, no escapes)"},
+      {"(", "(\\()"},
+      {"a(b)c\\d\re", "(a\\(b\\)c\\\\d\\re)"},
+      {"((((((((", "(\\(\\(\\(\\(\\(\\(\\(\\()"},
+      {"\r\r\r\r\r\r\r\r\r", "(\\r\\r\\r\\r\\r\\r\\r\\r\\r)"},
+      {"1234567(", "(1234567\\()"},
+      {"12345678\\", "(12345678\\\\)"},
+      {std::string("\n\x80\xff\0)", 5), std::string("(\n\x80\xff\0\\))", 8)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(literalOf(c.text), c.literal) << c.text;
+}
+
+// Any bytes, at any alignment, read back as they were.
+TEST(PdfLiteral, EveryByteReadsBack) {
+  std::mt19937 random(7);
+  const char pick[] = {'(', ')', '\\', '\r', 'a', '\n', '\x80', '\0'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 40, ' ');
+    for (char& c : text) c = random() % 2 ? pick[random() % 8] : static_cast<char>(random());
+    std::string literal = literalOf(text);
+    ASSERT_GE(literal.size(), 2u);
+    ASSERT_EQ(literal.front(), '(');
+    ASSERT_EQ(literal.back(), ')');
+    std::string back;
+    for (size_t i = 1; i + 1 < literal.size(); ++i) {
+      char c = literal[i];
+      ASSERT_NE(c, '\r') << round;
+      ASSERT_TRUE(c != '(' && c != ')') << round;
+      if (c == '\\') {
+        c = literal[++i];
+        ASSERT_TRUE(c == '(' || c == ')' || c == '\\' || c == 'r') << round;
+        if (c == 'r') c = '\r';
+      }
+      back += c;
+    }
+    ASSERT_EQ(back, text) << round;
+  }
+}
+
+}  // namespace
+}  // namespace quillpage

@@ -1,0 +1,316 @@
+#include "pdf/pdf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/job_end.h"
+#include "pdf/pdf_check_for_tests.h"
+#include "pdf/pdf_cursor.h"
+
+namespace quillpage {
+namespace {
+
+using namespace pdf_objects;
+
+PdfDocumentFacts factsFor(Settings s) {
+  if (!s.bodyFont) s.bodyFont = "Courier10";
+  if (!s.titleFont) s.titleFont = "Courier-Bold10";
+  const PaperType& paper = *findPaper(s.paperType);
+  PdfDocumentFacts f;
+  f.fonts = computeLayout(s, paper, f.layout, "test");
+  f.paper = paper;
+  f.rotated = s.rotated;
+  f.headerText = s.headerText;
+  f.title = "notes.txt";
+  f.creator = "quillpage test";
+  f.when.tm_year = 92;
+  f.when.tm_mon = 11;
+  f.when.tm_mday = 7;
+  f.when.tm_hour = 2;
+  f.when.tm_min = 15;
+  f.creationDate = "Mon Dec 07 02:15:00 1992";
+  f.dateText = "07 Dec 92";
+  f.timeText = "02:15:00";
+  f.copies = s.copies;
+  return f;
+}
+
+Settings headerless() {
+  Settings s;
+  s.showHeader = false;
+  return s;
+}
+
+// A document of the given pages, one line on each.
+std::string documentOf(int64_t pages, const Settings& s = headerless()) {
+  std::string bytes;
+  OutputSink out(&bytes);
+  PdfWriter pdf(out, "test");
+  PdfDocumentFacts facts = factsFor(s);
+  pdf.beginDocument(facts);
+  for (int64_t page = 0; page < pages; ++page) {
+    pdf.beginPage(1, static_cast<int32_t>(page + 1), "notes.txt");
+    pdf.piece(facts.layout.marginLeft, facts.layout.topY, 0, "line", 4, true);
+    pdf.endPage();
+  }
+  pdf.endDocument();
+  out.flush();
+  return bytes;
+}
+
+TEST(PdfObjects, NumbersFollowFromThePage) {
+  struct {
+    int64_t page;
+    uint32_t leaf, pageObject, contents;
+  } cases[] = {
+      {0, 5, 6, 7},
+      {1, 5, 8, 9},
+      {255, 5, 516, 517},
+      {256, 518, 519, 520},
+      {1023, 1544, 2055, 2056},
+      {1024, 2057, 2058, 2059},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(leafObject(c.page), c.leaf) << c.page;
+    EXPECT_EQ(pageObject(c.page), c.pageObject) << c.page;
+    EXPECT_EQ(contentsObject(c.page), c.contents) << c.page;
+  }
+  EXPECT_EQ(afterPages(0), 5u);
+  EXPECT_EQ(afterPages(1), 8u);
+  EXPECT_EQ(afterPages(256), 518u);
+  EXPECT_EQ(afterPages(257), 521u);
+}
+
+// Every entry points at its object, every stream's /Length is its size, the
+// sections chain back by /Prev, one for each 1,024 pages and the last, and
+// each page and leaf stands at the number its page gives it.
+TEST(PdfWriter, DocumentsOfAnyLengthHoldTogether) {
+  for (int64_t pages : {0, 1, 255, 256, 257, 1023, 1024, 1025, 2049}) {
+    std::string bytes = documentOf(pages);
+    pdfcheck::Document doc;
+    ASSERT_EQ(pdfcheck::documentProblem(bytes, doc), "") << pages;
+    EXPECT_EQ(doc.sections.size(), static_cast<size_t>(1 + pages / 1024)) << pages;
+    uint32_t fonts = pages > 0 ? 1 : 0;  // Courier in plane 0
+    EXPECT_EQ(doc.size, afterPages(pages) + fonts) << pages;
+    std::string kids;
+    for (int64_t page = 0; page < pages; ++page) {
+      std::string expected = "<< /Type /Page /Parent " + std::to_string(leafObject(page)) +
+                             " 0 R /Contents " + std::to_string(contentsObject(page)) + " 0 R >>\n";
+      ASSERT_EQ(pdfcheck::objectOf(bytes, doc, pageObject(page)),
+                std::to_string(pageObject(page)) + " 0 obj\n" + expected)
+          << pages << " " << page;
+      if (page % kLeafPages == 0) {
+        kids +=
+            (page % (8 * kLeafPages) == 0 ? "\n" : " ") + std::to_string(leafObject(page)) + " 0 R";
+        std::string_view leaf = pdfcheck::objectOf(bytes, doc, leafObject(page));
+        int64_t count = std::min<int64_t>(kLeafPages, pages - page);
+        EXPECT_NE(leaf.find("/Parent 3 0 R /Count " + std::to_string(count) + " "),
+                  std::string_view::npos)
+            << pages << " " << page;
+      }
+    }
+    EXPECT_NE(pdfcheck::objectOf(bytes, doc, kPageTree)
+                  .find("/Count " + std::to_string(pages) + " /Kids [" + kids + "]"),
+              std::string_view::npos)
+        << pages;
+  }
+}
+
+// The check the fuzz target relies on sees a shifted object and a wrong length.
+TEST(PdfCheck, FindsShiftedObjectsAndWrongLengths) {
+  std::string good = documentOf(2);
+  ASSERT_EQ(pdfcheck::documentProblem(good), "");
+  size_t lengthAt = good.find("<< /Length ") + 11;
+  std::string length = good.substr(lengthAt, good.find(' ', lengthAt) - lengthAt);
+  std::string shorter = std::to_string(std::stoi(length) - 1);
+  ASSERT_EQ(shorter.size(), length.size());
+  struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;  // each the first of its kind
+    const char* problem;
+  } cases[] = {
+      {"a byte more before the pages, one less after them",
+       {{"/Creator (", "/Creator  ("}, {"] /Resources", "]/Resources"}},
+       "the entry of object 3 does not point at it"},
+      {"a length too short",
+       {{"<< /Length " + length, "<< /Length " + shorter}},
+       "the /Length of object 7 is not its size"},
+      {"startxref moved", {{"startxref\n", "startxref\n1"}}, "section offset"},
+      {"an entry marked free", {{" 00000 n \n", " 00000 f \n"}}, "bad entry for object 1"},
+  };
+  for (const auto& c : cases) {
+    std::string bad = good;
+    for (const auto& [from, to] : c.edits) {
+      size_t at = bad.find(from);
+      ASSERT_NE(at, std::string::npos) << c.what << ": " << from;
+      bad.replace(at, from.size(), to);
+    }
+    std::string problem = pdfcheck::documentProblem(bad);
+    EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.what << ": " << problem;
+  }
+}
+
+std::string pageContent(const std::string& bytes) {
+  pdfcheck::Document doc;
+  EXPECT_EQ(pdfcheck::documentProblem(bytes, doc), "");
+  return std::string(pdfcheck::streamOf(bytes, doc, contentsObject(0)));
+}
+
+// Pieces become text operators: Td from the last line start, Tf when the
+// font changes, literals with their escapes, the + of a continued line two
+// columns to the left, and glyphs beyond plane 0 in their planes' fonts.
+TEST(PdfContent, PiecesBecomeTextOperators) {
+  struct Piece {
+    int32_t x, y, blanks;
+    std::u16string glyphs;  // all below 0x100: written as bytes
+    bool first;
+  };
+  struct {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::string expected;
+  } cases[] = {
+      {"lines",
+       {{2500, 80700, 0, u"hello", true}, {2500, 79600, 2, u"indented", true}},
+       "2500 80700 Td /F0.0 1000 Tf (hello) Tj\n1200 -1100 Td (indented) Tj\n"},
+      {"the next line, one leading down",
+       {{2500, 80700, 0, u"one", true},
+        {2500, 79600, 0, u"two", true},
+        {2500, 78500, 0, u"\u0180", true},
+        {2500, 76300, 0, u"four", true}},
+       "2500 80700 Td /F0.0 1000 Tf (one) Tj\n(two) '\n/F0.1 1000 Tf (\x80) '\n"
+       "0 -2200 Td /F0.0 1000 Tf (four) Tj\n"},
+      {"escapes",
+       {{2500, 80700, 0, u"a(b)\\c\r\xe9", true}},
+       "2500 80700 Td /F0.0 1000 Tf (a\\(b\\)\\\\c\\r\xe9) Tj\n"},
+      {"continued",
+       {{2500, 80700, 0, u"abc", true}, {2500, 79600, 1, u"def", false}},
+       "2500 80700 Td /F0.0 1000 Tf (abc) Tj\n-1200 -1100 Td (+) Tj\n1800 0 Td (def) Tj\n"},
+      {"planes",
+       {{2500, 80700, 0, u"A\u0180B\u0281\u0181(\u00e9", true}},
+       "2500 80700 Td /F0.1 1000 Tf (A\x80"
+       "B) Tj\n/F0.2 1000 Tf (\x81) Tj\n"
+       "/F0.1 1000 Tf (\x81\\() Tj\n/F0.0 1000 Tf (\xe9) Tj\n"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    OutputSink out(&bytes);
+    PdfWriter pdf(out, "test");
+    pdf.beginDocument(factsFor(headerless()));
+    pdf.beginPage(1, 1, "t");
+    for (const Piece& p : c.pieces) {
+      bool wide = false;
+      for (char16_t g : p.glyphs) wide = wide || g > 0xff;
+      if (wide) {
+        pdf.piece(p.x, p.y, p.blanks, p.glyphs.data(), static_cast<int32_t>(p.glyphs.size()),
+                  p.first);
+      } else {
+        std::string text(p.glyphs.begin(), p.glyphs.end());
+        pdf.piece(p.x, p.y, p.blanks, text.data(), static_cast<int32_t>(text.size()), p.first);
+      }
+    }
+    pdf.endPage();
+    pdf.endDocument();
+    out.flush();
+    EXPECT_EQ(pageContent(bytes),
+              "q 0.01 0 0 0.01 0 0 cm\nBT\n0 g 1100 TL\n" + c.expected + "ET\nQ\n")
+        << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quillpage
+
+namespace quillpage {
+namespace {
+
+// The page furniture stands where the PostScript prolog puts it: these
+// are its numbers for A4 landscape, two columns, gaudy, with a banner.
+TEST(PdfFurniture, WhereThePrologPutsIt) {
+  Settings s;
+  s.rotated = true;
+  s.columns = 2;
+  s.gaudy = true;
+  s.classification = "SECRET";
+  s.headerText = "Memo";
+  s.bodyFont = "Courier7";
+  std::string bytes = documentOf(1, s);
+  std::string content = pageContent(bytes);
+  for (const char* expected : {
+           "q 0 0.01 -0.01 0 595 0 cm\n",  // 90 rotate 0 -59500 translate
+           "0.7 g 3600 50600 7200 3600 re 74500 50600 7200 3600 re f "
+           "0.95 g 10800 50600 63700 1800 re f\n",
+           "0 G 0 w 42650 49200 m 42650 5300 l S\n",  // the divider
+           "1 g ",                                    // the page number, white
+           "(SECRET) Tj\n",
+           "(Memo) Tj\n",
+           "(02:15:00) Tj\n",
+           "(07 Dec 92) Tj\n",
+       }) {
+    EXPECT_NE(content.find(expected), std::string::npos) << expected << "\nin\n" << content;
+  }
+  EXPECT_NE(bytes.find("/MediaBox [0 0 595 842] /Rotate 90 "), std::string::npos);
+  // Both banners, centred on the page's middle (42100) in Helvetica-Bold 28.
+  std::string_view banner = "/F2.0 2800 Tf (SECRET) Tj";
+  size_t top = content.find(banner);
+  ASSERT_NE(top, std::string::npos);
+  EXPECT_NE(content.find(banner, top + 1), std::string::npos);
+  EXPECT_NE(content.find("36422 54200 Td /F2.0 2800 Tf (SECRET)"), std::string::npos);
+}
+
+TEST(PdfFurniture, PlainHeaderEightBodyCharactersApart) {
+  Settings s;
+  s.paperType = "us";
+  std::string content = pageContent(documentOf(1, s));
+  // Title at the margin, the date 9 title characters and 8 body characters
+  // on, the page number 24 and 8 after that: Courier is 600 thousandths wide.
+  EXPECT_NE(content.find("2500 75700 Td /F1.0 1000 Tf (notes.txt) Tj\n10200 0 Td (Mon Dec 07 "
+                         "02:15:00 1992) Tj\n19200 0 Td (1) Tj\n"),
+            std::string::npos)
+      << content;
+  EXPECT_EQ(content.find(" re "), std::string::npos);
+  EXPECT_EQ(content.find(" l S"), std::string::npos);
+}
+
+TEST(PdfInfo, TitleAndDate) {
+  struct {
+    const char* title;
+    const char* encoding;
+    long offset;
+    const char* expected;
+  } cases[] = {
+      {"a(b)\\", "ascii", 0, "<< /Title (a\\(b\\)\\\\)\n"},
+      {"Gr\xc3\xb6\xc3\x9f"
+       "e",
+       "utf-8", 3600, "<< /Title <FEFF0047007200F600DF0065>\n"},
+      {"Gr\xf6\xdf"
+       "e",
+       "latin1", -5 * 3600, "<< /Title <FEFF0047007200F600DF0065>\n"},
+      {"\xe2\x82\xac \xf0\x9f\x98\x80 \xff", "utf-8", 0,
+       "<< /Title <FEFF20AC0020D83DDE00002000FF>\n"},
+      {"x\xc3", "utf-8", 0, "<< /Title <FEFF007800C3>\n"},  // broken UTF-8 is Windows-1252
+  };
+  for (const auto& c : cases) {
+    Settings s = headerless();
+    s.encoding = c.encoding;
+    std::string bytes;
+    OutputSink out(&bytes);
+    PdfWriter pdf(out, "test");
+    PdfDocumentFacts facts = factsFor(s);
+    facts.title = c.title;
+    facts.when.tm_gmtoff = c.offset;
+    pdf.beginDocument(facts);
+    pdf.endDocument();
+    out.flush();
+    EXPECT_NE(bytes.find(c.expected), std::string::npos) << c.title << "\n" << bytes;
+    const char* zone = c.offset == 0 ? "Z" : c.offset > 0 ? "+01'00'" : "-05'00'";
+    EXPECT_NE(bytes.find(std::string("/CreationDate (D:19921207021500") + zone + ")"),
+              std::string::npos)
+        << zone;
+  }
+}
+
+}  // namespace
+}  // namespace quillpage

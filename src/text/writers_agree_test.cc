@@ -1,0 +1,196 @@
+// The formatter drives the PostScript and the PDF writer through the same
+// cursor moves: the same input puts the same text at the same places on
+// the same pages in both documents.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/default_layout_for_tests.h"
+#include "pdf/pdf_check_for_tests.h"
+#include "pdf/pdf_cursor.h"
+#include "text/formatter.h"
+
+namespace quillpage {
+namespace {
+
+struct Shown {
+  int64_t page;
+  int64_t x, y;
+  std::string text;
+  bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Shown& s) {
+  return os << "page " << s.page << " at " << s.x << "," << s.y << ": " << s.text;
+}
+
+// The literal at text[at] ("(" on), unescaped; at moves past it.
+std::string literal(const std::string& text, size_t& at) {
+  std::string value;
+  for (++at; text[at] != ')'; ++at) {
+    if (text[at] == '\\') ++at;
+    value += text[at];
+  }
+  ++at;
+  return value;
+}
+
+std::vector<int64_t> numbers(const std::string& text) {
+  std::vector<int64_t> values;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t used = 0;
+    values.push_back(std::stoll(text.substr(at), &used));
+    at += used;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return values;
+}
+
+// "(text) Y X T", "(text) Y X N L", each maybe after "Y X K " (a "+").
+std::vector<Shown> fromPostScript(const std::string& document) {
+  std::vector<Shown> shown;
+  int64_t page = 0;
+  size_t start = 0;
+  for (size_t end; (end = document.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = document.substr(start, end - start);
+    if (line.rfind("%%Page:", 0) == 0) ++page;
+    if (line.rfind("%%", 0) == 0 || line == "EndPage" ||
+        line.find("StartPage") != std::string::npos)
+      continue;
+    size_t open = line.find('(');
+    if (open > 0) {  // the continuation mark
+      std::vector<int64_t> at = numbers(line.substr(0, open - 3));
+      shown.push_back({page, at[1] - 1200, at[0], "+"});
+    }
+    std::string text = literal(line, open);
+    std::string rest = line.substr(open + 1);
+    bool blanks = rest.back() == 'L';
+    std::vector<int64_t> at = numbers(rest.substr(0, rest.size() - 2));
+    shown.push_back({page, at[1] + (blanks ? at[2] * 600 : 0), at[0], text});
+  }
+  return shown;
+}
+
+// Every Tj and ' of every page, at the line start its moves made.
+std::vector<Shown> fromPdf(const std::string& document, int64_t pages) {
+  std::vector<Shown> shown;
+  pdfcheck::Document doc;
+  EXPECT_EQ(pdfcheck::documentProblem(document, doc), "");
+  for (int64_t page = 0; page < pages; ++page) {
+    std::string content(pdfcheck::streamOf(document, doc, pdf_objects::contentsObject(page)));
+    int64_t x = 0, y = 0, leading = 0;
+    std::vector<int64_t> operands;
+    std::string text;
+    for (size_t at = content.find("BT\n") + 3; at < content.size();) {
+      char c = content[at];
+      if (c == ' ' || c == '\n') {
+        ++at;
+      } else if (c == '(') {
+        text = literal(content, at);
+      } else if (c == '-' || (c >= '0' && c <= '9')) {
+        size_t used = 0;
+        operands.push_back(std::stoll(content.substr(at), &used));
+        at += used;
+      } else {
+        size_t end = content.find_first_of(" \n", at);
+        std::string op = content.substr(at, end - at);
+        if (op == "Td") {
+          x += operands[0];
+          y += operands[1];
+        } else if (op == "TL") {
+          leading = operands[0];
+        } else if (op == "T*" || op == "'") {
+          y -= leading;
+        }
+        if (op == "Tj" || op == "'") shown.push_back({page + 1, x, y, text});
+        if (op == "ET") break;
+        operands.clear();
+        at = end;
+      }
+    }
+  }
+  return shown;
+}
+
+struct Case {
+  const char* what;
+  int16_t columns;
+  bool wrap;
+  int32_t linesPerColumn;
+  bool lineNumbers;
+};
+
+TEST(WritersAgree, SameTextAtTheSamePlaces) {
+  std::string text;
+  for (int i = 1; i <= 230; ++i) {
+    std::string n = std::to_string(i);
+    switch (i % 7) {
+      case 0:
+        text += "\f\n";
+        break;  // a column break
+      case 1:
+        text += std::string(200 + i, 'w') + "\n";
+        break;
+      case 2:
+        text += "  (indented) \\ " + n + "\n";
+        break;
+      case 3:
+        text += "\n";
+        break;
+      case 4:
+        text += "\ttab\t" + n + "\n";
+        break;
+      default:
+        text += "line " + n + "\n";
+        break;
+    }
+  }
+  const Case cases[] = {
+      {"one column", 1, true, 0, false},
+      {"two columns", 2, true, 0, false},
+      {"cut lines", 1, false, 0, false},
+      {"few lines a column", 2, true, 7, true},
+  };
+  for (const Case& c : cases) {
+    LayoutState layout = defaultLayoutForTests(c.columns);
+    layout.showHeader = false;
+    layout.wrapLines = c.wrap;
+    layout.linesPerColumn = c.linesPerColumn;
+    LayoutState psLayout = layout, pdfLayout = layout;
+
+    std::string ps;
+    OutputSink psOut(&ps);
+    for (const char* title : {"a", "b"}) {
+      InputSource in{std::string(text)};
+      formatFile(in, psOut, psLayout, title, c.lineNumbers);
+    }
+    psOut.flush();
+
+    std::string pdf;
+    OutputSink pdfOut(&pdf);
+    PdfWriter writer(pdfOut, "test");
+    PdfDocumentFacts facts;
+    facts.layout = layout;
+    facts.fonts.bodyName = "Courier";
+    facts.fonts.titleName = "Courier-Bold";
+    facts.paper = *findPaper("a4");
+    writer.beginDocument(facts);
+    for (const char* title : {"a", "b"}) {
+      InputSource in{std::string(text)};
+      formatFile(in, writer, pdfLayout, title, c.lineNumbers);
+    }
+    writer.endDocument();
+    pdfOut.flush();
+
+    EXPECT_EQ(writer.pages(), psLayout.documentPage - 1) << c.what;
+    EXPECT_EQ(pdfLayout.documentPage, psLayout.documentPage) << c.what;
+    std::vector<Shown> fromPs = fromPostScript(ps);
+    ASSERT_GT(fromPs.size(), 300u) << c.what;
+    EXPECT_EQ(fromPdf(pdf, writer.pages()), fromPs) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quillpage

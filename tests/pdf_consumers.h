@@ -1,0 +1,44 @@
+// The tools people read PDF documents with: qpdf checks the structure,
+// pdfinfo counts the pages, pdftotext extracts the text, pdftoppm renders
+// the pages, to be set beside Ghostscript's rendering of the PostScript.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pdfconsumers {
+
+// An empty text when qpdf --check passes without a warning and the
+// document's cross-reference sections and stream lengths hold together.
+std::string pdfProblems(const std::string& pdf);
+
+// The page count pdfinfo reports, -1 when it reports none.
+int pdfPages(const std::string& pdf);
+
+// The text pdftotext extracts, in the order the pages draw it (-raw).
+std::string pdfText(const std::string& pdf);
+
+// A grey picture of a page, one byte a pixel, rows from the top.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+// Page 1 at 72 dots an inch: PostScript by Ghostscript on a sheet of the
+// given points, PDF by pdftoppm, both without anti-aliasing.
+Picture renderPostScriptPage(const std::string& document, int width, int height);
+Picture renderPdfPage(const std::string& pdf);
+
+// The page turned a quarter turn back (counter-clockwise), as a landscape
+// PDF page, displayed upright, lies on the PostScript's upright sheet.
+Picture turnBack(const Picture& picture);
+
+// How many pixels differ clearly (by more than 64 of 255 after a 5x5 blur,
+// which hides how two rasterizers draw the edges of small glyphs) at the
+// best of the shifts of up to 2 pixels each way: the two renderers may
+// place a page a pixel apart. -1 when the sizes differ.
+int64_t differingPixels(const Picture& a, const Picture& b);
+
+}  // namespace pdfconsumers

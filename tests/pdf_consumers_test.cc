@@ -1,0 +1,215 @@
+// The PDF documents against the tools people read them with: qpdf finds
+// nothing wrong, pdfinfo counts the pages the PostScript trailer counts,
+// pdftotext gives every input line back, and each first page looks as
+// Ghostscript draws the same document in PostScript.
+#include "pdf_consumers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "consumers.h"
+#include "e2e_harness.h"
+
+namespace {
+
+struct Documents {
+  e2e::Outcome ps;
+  e2e::Outcome pdf;
+};
+
+// The same input made into both documents.
+Documents both(const std::vector<std::string>& options, const std::string& text) {
+  Documents d;
+  for (auto [format, outcome] : {std::pair{"ps", &d.ps}, std::pair{"pdf", &d.pdf}}) {
+    e2e::Case run{"pdf", options, {"LOGNAME=guest"}, e2e::kNoInput, {{"in.txt", text}}};
+    run.args.insert(run.args.end(), {"-O", format, "-p", "-", "in.txt"});
+    *outcome = e2e::runCase(run);
+  }
+  return d;
+}
+
+std::string withoutBlanks(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') result += c;
+  }
+  return result;
+}
+
+// Lines that exercise the writer: escapes, tabs, indentation, long lines
+// that wrap, blank lines, and (with -X) text beyond ASCII.
+std::string asciiText(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) {
+    std::string n = std::to_string(i);
+    switch (i % 6) {
+      case 0:
+        text += "escapes (" + n + ") and \\back\\slashes\\ ((nested))";
+        break;
+      case 1:
+        text += "\ttabbed\t" + n + "\tcolumns";
+        break;
+      case 2:
+        text += "      indented " + n + " 'quoted' `ticked`";
+        break;
+      case 3:
+        break;
+      case 4:
+        for (int w = 0; w < 25; ++w) text += "long" + n + "w" + std::to_string(w) + " ";
+        break;
+      case 5:
+        text += "Line " + n + " ends here.";
+        break;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+const std::string kUnicodeText =
+    "Fran\u00e7ais : l\u2019\u00e9l\u00e8ve a mang\u00e9 une cr\u00e8me br\u00fbl\u00e9e.\n"
+    "Deutsch: Gr\u00f6\u00dfe, Stra\u00dfe, \u00fcber, \u00c4pfel.\n"
+    "Polski: Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144.\n"
+    "\u010ce\u0161tina: P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148.\n"
+    "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac: "
+    "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 "
+    "\u03ba\u03cc\u03c3\u03bc\u03b5, \u03a9\u03bc\u03ad\u03b3\u03b1.\n"
+    "\u0420\u0443\u0441\u0441\u043a\u0438\u0439: \u0421\u044a\u0435\u0448\u044c \u0436\u0435 "
+    "\u0435\u0449\u0451 \u044d\u0442\u0438\u0445 \u0431\u0443\u043b\u043e\u043a.\n"
+    "\u201cCurly\u201d \u2018quotes\u2019 \u2014 dashes \u2013 and \u2026 \u20ac100.\n"
+    "case '1': `cmd` \"straight\"\n"
+    "\u250c\u2500\u2500\u252c\u2500\u2500\u2510 \u2502 box \u2502\n";
+
+struct Kind {
+  const char* name;
+  std::vector<std::string> options;
+  bool unicode;
+};
+
+const Kind kKinds[] = {
+    {"plain", {}, false},
+    {"line numbers", {"-N"}, false},
+    {"two columns, gaudy", {"-2G"}, false},
+    {"landscape", {"-r"}, false},
+    {"landscape, two columns, gaudy, banner", {"-r2G", "-S", "SECRET"}, false},
+    {"header text, us, banner", {"-G", "-b", "header (text)", "-T", "us", "-S", "X"}, false},
+    {"cut lines, 20 a column, copies", {"-W", "-2", "-L", "20", "-#", "2"}, false},
+    {"latin1", {"-X", "latin1"}, false},
+    {"utf-8, gaudy, banner",
+     {"-X", "utf-8", "-G", "-S", "\u0413\u0440\u0438\u0444 \u00abX\u00bb"},
+     true},
+    {"utf-8 landscape", {"-X", "utf-8", "-r2"}, true},
+};
+
+std::string textFor(const Kind& kind) {
+  return kind.unicode ? kUnicodeText + asciiText(60) : asciiText(150);
+}
+
+TEST(PdfConsumers, QpdfChecksAndThePagesAreThePostScriptPages) {
+  for (const Kind& kind : kKinds) {
+    Documents d = both(kind.options, textFor(kind));
+    ASSERT_EQ(d.pdf.status, 0) << kind.name << "\n" << d.pdf.err;
+    EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf.out), "") << kind.name;
+    int pages = consumers::trailerPageCount(d.ps.out);
+    EXPECT_GT(pages, 0) << kind.name;
+    EXPECT_EQ(pdfconsumers::pdfPages(d.pdf.out), pages) << kind.name;
+  }
+}
+
+// Every input line comes back from the PDF, piece by piece where it was
+// wrapped; Unicode as it was written, straight quotes straight.
+TEST(PdfConsumers, PdftotextGivesBackEveryLine) {
+  for (const Kind& kind : kKinds) {
+    std::string text = textFor(kind);
+    Documents d = both(kind.options, text);
+    std::string extracted = withoutBlanks(pdfconsumers::pdfText(d.pdf.out));
+    // The PostScript's own line commands say how each line was cut.
+    const std::string& ps = d.ps.out;
+    size_t count = 0;
+    for (size_t at = ps.find("\n("); at != std::string::npos; at = ps.find("\n(", at + 1)) {
+      size_t end = ps.find(')', at + 2);
+      while (ps[end - 1] == '\\') end = ps.find(')', end + 1);
+      std::string piece;
+      for (size_t i = at + 2; i < end; ++i) piece += ps[i] == '\\' ? ps[++i] : ps[i];
+      if (kind.unicode) break;  // PostScript shows planes beyond 0 as slots: see below
+      EXPECT_NE(extracted.find(withoutBlanks(piece)), std::string::npos)
+          << kind.name << ": piece '" << piece << "'";
+      ++count;
+    }
+    if (!kind.unicode) {
+      EXPECT_GT(count, 100u) << kind.name;
+      continue;
+    }
+    size_t start = 0;
+    for (size_t end; (end = kUnicodeText.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = withoutBlanks(kUnicodeText.substr(start, end - start));
+      EXPECT_NE(extracted.find(line), std::string::npos) << kind.name << ": " << line;
+    }
+    EXPECT_NE(extracted.find("case'1':`cmd`\"straight\""), std::string::npos) << kind.name;
+  }
+}
+
+// Page 1 as Ghostscript draws the PostScript and pdftoppm the PDF: the two
+// renderers differ in a few pixels of the edges of glyphs, and a landscape
+// page is shown upright, so it is turned back first. At most 0.05% of the
+// pixels may differ: a line, a banner or a box out of place is thousands,
+// but a hairline (the column divider) is below what the blur lets through.
+TEST(PdfConsumers, FirstPageLooksAsThePostScriptDoes) {
+  for (const Kind& kind : kKinds) {
+    Documents d = both(kind.options, textFor(kind));
+    pdfconsumers::Picture pdf = pdfconsumers::renderPdfPage(d.pdf.out);
+    ASSERT_GT(pdf.width, 0) << kind.name;
+    if (pdf.width > pdf.height) pdf = pdfconsumers::turnBack(pdf);
+    pdfconsumers::Picture ps = pdfconsumers::renderPostScriptPage(d.ps.out, pdf.width, pdf.height);
+    ASSERT_GT(ps.width, 0) << kind.name;
+    int64_t differing = pdfconsumers::differingPixels(ps, pdf);
+    EXPECT_GE(differing, 0) << kind.name << ": sizes " << ps.width << "x" << ps.height << " and "
+                            << pdf.width << "x" << pdf.height;
+    EXPECT_LE(differing, int64_t{ps.width} * ps.height / 2000) << kind.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string randomBytes(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+// Whatever the input, a PDF run ends with a document qpdf accepts, or with
+// a clear message and its status.
+TEST(PdfConsumers, HostileInputGivesACompleteDocument) {
+  struct {
+    const char* name;
+    std::string content;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"random binary as UTF-8", randomBytes(200000, 1), {"-X", "utf-8", "-N", "-2"}},
+      {"random binary as Latin-1, cut",
+       randomBytes(200000, 2),
+       {"-X", "latin1", "-W", "-G", "-S", "X"}},
+      {"5 MB without a line end", std::string(5000000, ')'), {}},
+      {"only carriage returns", std::string(100000, '\r'), {"-r"}},
+      {"only form feeds", std::string(20000, '\f'), {}},
+  };
+  for (const auto& c : cases) {
+    e2e::Case run{"hostile", c.options, {}, e2e::kNoInput, {{"input.bin", c.content}}};
+    run.args.insert(run.args.end(), {"-O", "pdf", "-p", "-", "input.bin"});
+    e2e::Outcome o = e2e::runCase(run);
+    EXPECT_EQ(o.status, 0) << c.name;
+    EXPECT_EQ(pdfconsumers::pdfProblems(o.out), "") << c.name;
+  }
+  e2e::Outcome full = e2e::runCase({"full", {"-O", "pdf", "-p", "/dev/full", "many.txt"}, {}});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "quillpage: /dev/full: No space left on device\n");
+}
+
+}  // namespace
