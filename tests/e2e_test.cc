@@ -49,6 +49,27 @@ void expectDocumentsRender(const e2e::Outcome& outcome) {
 
 class EndToEnd : public testing::TestWithParam<e2e::Case> {};
 
+// Every document a case writes to standard output it also makes as a PDF,
+// page for page, that qpdf finds no fault in (-Z, which makes no PDF, and a
+// title font a PDF cannot name aside).
+TEST_P(EndToEnd, MakesTheSamePagesAsAPdf) {
+  e2e::Case c = GetParam();
+  e2e::Outcome postscript = e2e::runCase(c);
+  if (postscript.out.find("%%Creator: quillpage") == std::string::npos) return;
+  c.args.insert(c.args.begin(), {"-O", "pdf"});
+  e2e::Outcome pdf = e2e::runCase(c);
+  for (const char* refusal : {"cannot be written into a PDF", "cannot make a PDF"}) {
+    if (pdf.err.find(refusal) != std::string::npos) return;
+  }
+  ASSERT_EQ(pdf.status, postscript.status) << pdf.err;
+  ASSERT_EQ(pdf.out.rfind("%PDF-", 0), 0u) << pdf.err;
+  EXPECT_EQ(pdfconsumers::pdfProblems(pdf.out), "");
+  int pages = consumers::trailerPageCount(postscript.out);
+  if (pages > 0) {
+    EXPECT_EQ(pdfconsumers::pdfPages(pdf.out), pages);
+  }
+}
+
 TEST_P(EndToEnd, MatchesExpectedOutcome) {
   const e2e::Case& c = GetParam();
   e2e::Outcome outcome = e2e::runCase(c);
