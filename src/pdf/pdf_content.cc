@@ -158,9 +158,18 @@ void PageContent::setFont(int face, int plane, int32_t size) {
   size_ = size;
 }
 
-void PageContent::show(int face, int32_t size, const char* text, size_t length) {
+void PageContent::show(int face, int32_t size, const char* text, size_t length,
+                       const ByteKernels* plain) {
   setFont(face, 0, size);
-  char* p = putPdfLiteral(reserve(pdfLiteralRoom(length) + 4), text, length);
+  char* p;
+  if (plain != nullptr) {
+    p = reserve(2 * length + 32 + 6);  // what the kernel may store, the quotes and the operator
+    *p++ = '(';
+    p = plain->escapeCopy(p, text, length);
+    *p++ = ')';
+  } else {
+    p = putPdfLiteral(reserve(pdfLiteralRoom(length) + 4), text, length);
+  }
   commit(putText(p, nextLine_ ? " '\n" : " Tj\n"));
   nextLine_ = false;
 }

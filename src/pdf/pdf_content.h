@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_kernels.h"
 #include "pdf/pdf_fonts.h"
 
 namespace quillpage {
@@ -39,7 +40,10 @@ class PageContent {
   // Shows bytes as slots of plane 0, or glyphs written (plane << 8 | slot)
   // as runs in their planes' fonts: ASCII stays in the plane of the run it
   // falls in, as the PostScript page writer cuts its runs.
-  void show(int face, int32_t size, const char* text, size_t length);
+  // plain, when given, escapes text that holds no special byte (the fast
+  // path's pieces, which may be read past their end).
+  void show(int face, int32_t size, const char* text, size_t length,
+            const ByteKernels* plain = nullptr);
   void show(int face, int32_t size, const char16_t* glyphs, size_t length);
 
   // Width in hundredths of a point.

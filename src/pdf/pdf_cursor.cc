@@ -69,7 +69,7 @@ void emitPlainPiece(PdfWriter& pdf, LayoutState& layout, size_t blanks, const ch
   while (spaces < length && text[spaces] == ' ') ++spaces;
   if (spaces < length) {
     pdf.piece(layout.x, layout.y, static_cast<int32_t>(blanks + spaces), text + spaces,
-              static_cast<int32_t>(length - spaces), firstPiece);
+              static_cast<int32_t>(length - spaces), firstPiece, layout.kernels);
   }
   advanceLine(pdf, layout);
 }

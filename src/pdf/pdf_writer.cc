@@ -253,10 +253,10 @@ void PdfWriter::continuationMark(int32_t x, int32_t y) {
 }
 
 void PdfWriter::piece(int32_t x, int32_t y, int32_t blanks, const char* text, int32_t length,
-                      bool firstPiece) {
+                      bool firstPiece, const ByteKernels* plain) {
   if (!firstPiece) continuationMark(x, y);
   content_.moveTo(x + blanks * charWidth_, y);
-  content_.show(body_, facts_.layout.bodySize, text, static_cast<size_t>(length));
+  content_.show(body_, facts_.layout.bodySize, text, static_cast<size_t>(length), plain);
 }
 
 void PdfWriter::piece(int32_t x, int32_t y, int32_t blanks, const char16_t* glyphs, int32_t length,

@@ -80,8 +80,9 @@ class PdfWriter {
   void beginPage(int32_t filePage, int32_t documentPage, std::string_view title);
   // A piece of a line at (x, y) after its leading blanks, which are not
   // part of the text; firstPiece is false for the rest of a wrapped line.
+  // plain: as PageContent::show has it.
   void piece(int32_t x, int32_t y, int32_t blanks, const char* text, int32_t length,
-             bool firstPiece);
+             bool firstPiece, const ByteKernels* plain = nullptr);
   // The same for glyphs written (plane << 8 | slot).
   void piece(int32_t x, int32_t y, int32_t blanks, const char16_t* glyphs, int32_t length,
              bool firstPiece);
