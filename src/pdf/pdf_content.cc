@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/literal.h"
 #include "core/output_sink.h"
 
 namespace quillpage {
@@ -33,64 +34,13 @@ size_t runEnd(const char16_t* glyphs, size_t start, size_t length, int& plane) {
   return i;
 }
 
-// Without a branch: the backslash is always stored and kept only when due.
-char* putEscaped(char* p, char c) {
-  bool carriageReturn = c == '\r';
-  *p = '\\';
-  p += (c == '(') | (c == ')') | (c == '\\') | carriageReturn;
-  *p++ = carriageReturn ? 'r' : c;
-  return p;
-}
-
 // Room for a number and a blank.
 constexpr size_t kNumberRoom = 21;
-
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
-constexpr uint64_t kHigh = 0x8080808080808080u;
-
-// 1 in each byte of word that equals b, 0 in the others.
-uint64_t bytesEqual(uint64_t word, unsigned char b) {
-  uint64_t v = word ^ (kOnes * b);
-  return (~(((v & kLow7) + kLow7) | v) & kHigh) >> 7;
-}
-
-// Eight bytes at once. A word with something to escape is spread without a
-// branch: the prefix sums of its escapes give each byte its place.
-char* putEightEscaped(char* p, uint64_t word) {
-  uint64_t returns = bytesEqual(word, '\r');
-  uint64_t escapes =
-      bytesEqual(word, '(') | bytesEqual(word, ')') | bytesEqual(word, '\\') | returns;
-  if (escapes == 0) {  // the common case in prose
-    std::memcpy(p, &word, 8);
-    return p + 8;
-  }
-  uint64_t shown = word ^ (returns * ('\r' ^ 'r'));  // a carriage return is written \r
-  uint64_t upTo = escapes * kOnes;                   // byte i: escapes among bytes 0 to i
-  uint64_t before = upTo - escapes;
-  for (int i = 0; i < 8; ++i) {
-    char* at = p + i + ((before >> (8 * i)) & 0xff);
-    at[0] = '\\';
-    at[(escapes >> (8 * i)) & 1] = static_cast<char>(shown >> (8 * i));
-  }
-  return p + 8 + (upTo >> 56);
-}
 
 }  // namespace
 
 char* putPdfLiteral(char* p, const char* text, size_t length) {
-  *p++ = '(';
-  size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= length; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, text + i, 8);
-      p = putEightEscaped(p, word);
-    }
-  }
-  for (; i < length; ++i) p = putEscaped(p, text[i]);
-  *p++ = ')';
-  return p;
+  return putLiteral(p, text, length);
 }
 
 void PageContent::clear() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/byte_kernels.h"
+#include "core/literal.h"
 #include "pdf/pdf_fonts.h"
 
 namespace quillpage {
@@ -65,9 +66,10 @@ class PageContent {
   int32_t size_ = 0;
 };
 
-// A PDF literal string: a backslash before "(", ")" and backslash, and a
-// carriage return written \r, since a bare one would be read as a line end.
+// A PDF literal string, escaped as a PostScript one (core/literal.h): a
+// carriage return among the control bytes is written in octal, since a
+// bare one would be read as a line end.
 char* putPdfLiteral(char* p, const char* text, size_t length);
-inline size_t pdfLiteralRoom(size_t length) { return 2 * length + 2; }
+inline size_t pdfLiteralRoom(size_t length) { return literalRoom(length); }
 
 }  // namespace quillpage

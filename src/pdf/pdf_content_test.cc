@@ -14,19 +14,19 @@ std::string literalOf(const std::string& text) {
   return out;
 }
 
-TEST(PdfLiteral, EscapesParenthesesBackslashesAndCarriageReturns) {
+TEST(PdfLiteral, EscapesParenthesesBackslashesAndControlBytes) {
   struct {
     std::string text, literal;
   } cases[] = {
       {"", "()"},
       {"plain text, no escapes", "(plain text, no escapes)"},
       {"(", "(\\()"},
-      {"a(b)c\\d\re", "(a\\(b\\)c\\\\d\\re)"},
+      {"a(b)c\\d\re", "(a\\(b\\)c\\\\d\\015e)"},
       {"((((((((", "(\\(\\(\\(\\(\\(\\(\\(\\()"},
-      {"\r\r\r\r\r\r\r\r\r", "(\\r\\r\\r\\r\\r\\r\\r\\r\\r)"},
+      {"\r\r\r\r\r\r\r\r\r", "(\\015\\015\\015\\015\\015\\015\\015\\015\\015)"},
       {"1234567(", "(1234567\\()"},
       {"12345678\\", "(12345678\\\\)"},
-      {std::string("\n\x80\xff\0)", 5), std::string("(\n\x80\xff\0\\))", 8)},
+      {std::string("\n\x80\xff\0)", 5), "(\\012\x80\xff\\000\\))"},
   };
   for (const auto& c : cases) EXPECT_EQ(literalOf(c.text), c.literal) << c.text;
 }
@@ -45,12 +45,17 @@ TEST(PdfLiteral, EveryByteReadsBack) {
     std::string back;
     for (size_t i = 1; i + 1 < literal.size(); ++i) {
       char c = literal[i];
-      ASSERT_NE(c, '\r') << round;
+      auto u = static_cast<unsigned char>(c);
+      ASSERT_TRUE(u >= 0x20 && u != 0x7f) << round;  // no control byte stands raw
       ASSERT_TRUE(c != '(' && c != ')') << round;
       if (c == '\\') {
         c = literal[++i];
-        ASSERT_TRUE(c == '(' || c == ')' || c == '\\' || c == 'r') << round;
-        if (c == 'r') c = '\r';
+        if (c >= '0' && c <= '7') {  // three octal digits
+          c = static_cast<char>((c - '0') * 64 + (literal[i + 1] - '0') * 8 + (literal[i + 2] - '0'));
+          i += 2;
+        } else {
+          ASSERT_TRUE(c == '(' || c == ')' || c == '\\') << round;
+        }
       }
       back += c;
     }

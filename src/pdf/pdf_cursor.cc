@@ -2,34 +2,24 @@
 
 #include <string>
 
+#include "layout/page_cursor.h"
+
 namespace quillpage {
 
 namespace {
 
 void beginPage(PdfWriter& pdf, LayoutState& layout) {
   pdf.beginPage(layout.filePage, layout.documentPage, layout.fileTitle);
-  layout.x = layout.marginLeft;
-  layout.y = layout.topY;
-  layout.column = 0;
-  layout.columnLine = 1;
-  layout.pageOpen = true;
+  pageBegun(layout);
 }
 
 void endPage(PdfWriter& pdf, LayoutState& layout) {
   pdf.endPage();
-  ++layout.filePage;
-  ++layout.documentPage;
-  layout.pageOpen = false;
+  pageEnded(layout);
 }
 
-// Down one line after a piece, to the next column when this one is full.
 void advanceLine(PdfWriter& pdf, LayoutState& layout) {
-  ++layout.columnLine;
-  layout.y -= (layout.bodySize * 11) / 10;  // a pitch of 1.1 body sizes
-  if (layout.y < layout.bottomY ||
-      (layout.linesPerColumn > 0 && layout.columnLine > layout.linesPerColumn)) {
-    nextColumn(pdf, layout);
-  }
+  if (lineTaken(layout)) nextColumn(pdf, layout);
 }
 
 template <typename Char>
@@ -47,8 +37,7 @@ void emit(PdfWriter& pdf, LayoutState& layout, const Char* text, int32_t length,
 
 // The title stays as it was given: the writer decodes it for each page.
 void beginFile(PdfWriter& /*pdf*/, LayoutState& layout, std::string_view title) {
-  layout.filePage = 1;
-  layout.pageOpen = false;
+  fileBegun(layout);
   layout.fileTitle = title;
 }
 
@@ -84,16 +73,7 @@ void emitNumberedPiece(PdfWriter& pdf, LayoutState& layout, uint32_t number, siz
 }
 
 void nextColumn(PdfWriter& pdf, LayoutState& layout) {
-  layout.columnLine = 1;
-  // Past the last column the page has ended; beginPage resets the cursor.
-  if (layout.column >= layout.columns) return;
-  ++layout.column;
-  if (layout.column == layout.columns) {
-    endPage(pdf, layout);
-    return;
-  }
-  layout.x += layout.columnWidth + layout.columnGap;
-  layout.y = layout.topY;
+  columnEnded(layout, [&] { endPage(pdf, layout); });
 }
 
 void endFile(PdfWriter& pdf, LayoutState& layout) {

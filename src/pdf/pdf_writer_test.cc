@@ -184,7 +184,7 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
        "0 -2200 Td /F0.0 1000 Tf (four) Tj\n"},
       {"escapes",
        {{2500, 80700, 0, u"a(b)\\c\r\xe9", true}},
-       "2500 80700 Td /F0.0 1000 Tf (a\\(b\\)\\\\c\\r\xe9) Tj\n"},
+       "2500 80700 Td /F0.0 1000 Tf (a\\(b\\)\\\\c\\015\xe9) Tj\n"},
       {"continued",
        {{2500, 80700, 0, u"abc", true}, {2500, 79600, 1, u"def", false}},
        "2500 80700 Td /F0.0 1000 Tf (abc) Tj\n-1200 -1100 Td (+) Tj\n1800 0 Td (def) Tj\n"},
