@@ -1,6 +1,10 @@
 #include "pdf/pdf_cursor.h"
 
+#include <array>
+#include <cstring>
 #include <string>
+
+#include "core/output_sink.h"
 
 #include "layout/page_cursor.h"
 
@@ -63,13 +67,31 @@ void emitPlainPiece(PdfWriter& pdf, LayoutState& layout, size_t blanks, const ch
   advanceLine(pdf, layout);
 }
 
-// "%7lu:", the blanks and the text, as one piece.
+// "%7lu:", the blanks and the text, as one piece: the first piece of a line
+// fits a column, so a buffer of the widest column holds it, with the room
+// the kernels may read past it.
 void emitNumberedPiece(PdfWriter& pdf, LayoutState& layout, uint32_t number, size_t blanks,
                        const char* text, size_t length) {
-  std::string digits = std::to_string(number);
-  std::string line = std::string(7 - digits.size(), ' ') + digits + ':' + std::string(blanks, ' ');
-  line.append(text, length);
-  emit(pdf, layout, line.data(), static_cast<int32_t>(line.size()), true);
+  std::array<char, 1024> line;
+  size_t needed = 8 + blanks + length;
+  if (number > 9999999 || needed + kKernelOverRead > line.size()) {  // not from the fast path
+    std::string digits = std::to_string(number);
+    std::string wide(digits.size() < 7 ? 7 - digits.size() : 0, ' ');
+    wide.append(digits).append(1, ':').append(blanks, ' ').append(text, length);
+    emit(pdf, layout, wide.data(), static_cast<int32_t>(wide.size()), true);
+    return;
+  }
+  char* digits = line.data();
+  char* end = formatDecimal(digits, number);
+  size_t leading = 7 - static_cast<size_t>(end - digits);
+  *end++ = ':';
+  std::memset(end, ' ', blanks);
+  std::memcpy(end + blanks, text, length);
+  std::memset(end + blanks + length, ' ', kKernelOverRead);
+  if (!layout.pageOpen) beginPage(pdf, layout);
+  pdf.piece(layout.x, layout.y, static_cast<int32_t>(leading), line.data(),
+            static_cast<int32_t>(needed - leading), true, layout.kernels);
+  advanceLine(pdf, layout);
 }
 
 void nextColumn(PdfWriter& pdf, LayoutState& layout) {
