@@ -11,9 +11,12 @@ namespace {
 // A megabyte or so of source-like text with everything the fast path must
 // leave to the general way now and then.
 std::string sourceLikeText() {
-  const char* words[] = {"int", "(x)", "foo(bar)", "\\n", "a\\b", "buffer[i]", "{", "}",
-                         "printf(\"%d\\n\", x);", "caf\xc3\xa9", "\xd0\x96uk", "\x01", "\f",
-                         "tab\there", "\r", "const", "return"};
+  const char* words[] = {"int",         "(x)",        "foo(bar)",
+                         "\\n",         "a\\b",       "buffer[i]",
+                         "{",           "}",          "printf(\"%d\\n\", x);",
+                         "caf\xc3\xa9", "\xd0\x96uk", "\x01",
+                         "\f",          "tab\there",  "\r",
+                         "const",       "return"};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
   std::string text;
@@ -30,14 +33,21 @@ std::string sourceLikeText() {
 
 TEST(FastPath, EveryKernelMakesTheSameDocument) {
   const std::string input = sourceLikeText();
-  const std::vector<std::vector<std::string>> optionSets = {
-      {}, {"-N", "-2", "-r", "-G"}, {"-W", "-t3"}, {"-X", "utf-8"}, {"-N", "-X", "utf-8"},
-      {"-O", "pdf"}, {"-O", "pdf", "-N", "-X", "utf-8"}};
+  const std::vector<std::vector<std::string>> optionSets = {{},
+                                                            {"-N", "-2", "-r", "-G"},
+                                                            {"-W", "-t3"},
+                                                            {"-X", "utf-8"},
+                                                            {"-N", "-X", "utf-8"},
+                                                            {"-O", "pdf"},
+                                                            {"-O", "pdf", "-N", "-X", "utf-8"}};
   for (const auto& options : optionSets) {
     std::string expected;
     for (const char* kernel : {"general", "portable", "sse2", "avx2"}) {
-      e2e::Case c{"fast path", options, {std::string("QUILLPAGE_KERNEL=") + kernel},
-                  e2e::kNoInput, {{"in.txt", input}}};
+      e2e::Case c{"fast path",
+                  options,
+                  {std::string("QUILLPAGE_KERNEL=") + kernel},
+                  e2e::kNoInput,
+                  {{"in.txt", input}}};
       c.args.insert(c.args.end(), {"-p", "-", "in.txt"});
       e2e::Outcome o = e2e::runCase(c);
       ASSERT_EQ(o.status, 0) << kernel << " " << testing::PrintToString(options) << o.err;

@@ -63,7 +63,8 @@ void refuseInputAsOutput(const Job& job, const FileWords& files, const Destinati
   if (known != 0 || !S_ISREG(output.st_mode)) return;
   auto refuseWhenSame = [&](std::string_view name, int found, const struct stat& input) {
     if (found == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
-      throw JobEnd{1, diagnostic(job.programName, std::string(name) + ": input file is output file")};
+      throw JobEnd{1,
+                   diagnostic(job.programName, std::string(name) + ": input file is output file")};
     }
   };
   struct stat input;
@@ -91,7 +92,9 @@ std::unique_ptr<InputSource> standardInput() {
   return std::make_unique<InputSource>(STDIN_FILENO, false);
 }
 
-const char* passThroughName(const FileWords& files) { return files.count < 1 ? "stdin" : files.first[0]; }
+const char* passThroughName(const FileWords& files) {
+  return files.count < 1 ? "stdin" : files.first[0];
+}
 
 // The single input of a -Z run, opened and looked into without consuming
 // it. Returns true when it is PostScript, to be copied through.
@@ -225,16 +228,16 @@ DocumentFormat chooseFormat(const Job& job) {
     if (name == "pdf") {
       format = DocumentFormat::pdf;
     } else if (name != "ps") {
-      throw JobEnd{1, diagnostic(job.programName, "unknown output format " + *s.outputFormat +
-                                                      " (use pdf or ps)")};
+      throw JobEnd{1, diagnostic(job.programName,
+                                 "unknown output format " + *s.outputFormat + " (use pdf or ps)")};
     }
   } else if (s.outputFile ? *s.outputFile != "-" && endsInPdf(*s.outputFile)
                           : endsInPdf(s.printer)) {
     format = DocumentFormat::pdf;
   }
   if (format == DocumentFormat::pdf && s.passThrough) {
-    throw JobEnd{1, diagnostic(job.programName,
-                               "-Z copies PostScript through and cannot make a PDF")};
+    throw JobEnd{1,
+                 diagnostic(job.programName, "-Z copies PostScript through and cannot make a PDF")};
   }
   return format;
 }

@@ -42,7 +42,9 @@ uint64_t bytesBelow(uint64_t word, unsigned char n) {
 uint64_t highBitsOf(uint64_t flags) { return ((flags >> 7) * 0x0102040810204080u) >> 56; }
 
 // The bytes of a word that lie before the end, the others cleared.
-uint64_t firstBytes(size_t count) { return count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1; }
+uint64_t firstBytes(size_t count) {
+  return count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
+}
 
 void portableClassify(const char* p, size_t n, bool highSpecial, uint64_t* bits) {
   uint64_t high = highSpecial ? kHigh : 0;
@@ -50,7 +52,8 @@ void portableClassify(const char* p, size_t n, bool highSpecial, uint64_t* bits)
     uint64_t word = 0;
     for (size_t k = 0; k < 64 && i + k < n; k += 8) {
       uint64_t w = loadWord(p + i + k);
-      uint64_t special = (bytesBelow(w, 0x20) | bytesEqual(w, 0x7f) | (w & high)) & firstBytes(n - i - k);
+      uint64_t special =
+          (bytesBelow(w, 0x20) | bytesEqual(w, 0x7f) | (w & high)) & firstBytes(n - i - k);
       word |= highBitsOf(special) << k;
     }
     bits[i / 64] = word;

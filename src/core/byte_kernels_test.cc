@@ -78,7 +78,8 @@ TEST(ByteKernels, ClassifyMarksEverySpecialByte) {
         std::string bytes = padded(text);
         std::vector<uint64_t> bits((text.size() + 63) / 64, 0x5555);
         k->classify(bytes.data(), text.size(), high, bits.data());
-        ASSERT_EQ(bits, referenceClassify(text, high)) << k->name << " " << testing::PrintToString(text);
+        ASSERT_EQ(bits, referenceClassify(text, high))
+            << k->name << " " << testing::PrintToString(text);
       }
     }
   }

@@ -31,9 +31,9 @@ uint64_t specialMask16(const char* p, bool highSpecial) {
 
 void sse2Classify(const char* p, size_t n, bool highSpecial, uint64_t* bits) {
   for (size_t i = 0; i < n; i += 64) {
-    uint64_t word = specialMask16(p + i, highSpecial) | specialMask16(p + i + 16, highSpecial) << 16 |
-                    specialMask16(p + i + 32, highSpecial) << 32 |
-                    specialMask16(p + i + 48, highSpecial) << 48;
+    uint64_t word =
+        specialMask16(p + i, highSpecial) | specialMask16(p + i + 16, highSpecial) << 16 |
+        specialMask16(p + i + 32, highSpecial) << 32 | specialMask16(p + i + 48, highSpecial) << 48;
     size_t left = n - i;
     bits[i / 64] = left >= 64 ? word : word & ((uint64_t{1} << left) - 1);
   }
@@ -98,7 +98,8 @@ __attribute__((target("avx2"))) uint64_t specialMask32(const char* p, bool highS
 __attribute__((target("avx2"))) void avx2Classify(const char* p, size_t n, bool highSpecial,
                                                   uint64_t* bits) {
   for (size_t i = 0; i < n; i += 64) {
-    uint64_t word = specialMask32(p + i, highSpecial) | specialMask32(p + i + 32, highSpecial) << 32;
+    uint64_t word = specialMask32(p + i, highSpecial) | specialMask32(p + i + 32, highSpecial)
+                                                            << 32;
     size_t left = n - i;
     bits[i / 64] = left >= 64 ? word : word & ((uint64_t{1} << left) - 1);
   }
@@ -122,9 +123,9 @@ __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, s
   const __m256i backslash = _mm256_set1_epi8('\\');
   for (size_t i = 0; i < n; i += 32) {
     __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    __m256i hits = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, open),
-                                                   _mm256_cmpeq_epi8(x, close)),
-                                   _mm256_cmpeq_epi8(x, backslash));
+    __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, open), _mm256_cmpeq_epi8(x, close)),
+                        _mm256_cmpeq_epi8(x, backslash));
     size_t left = n - i;
     uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits)) & firstBits(left);
     // Spread every group, escapes or not: source text has them too often

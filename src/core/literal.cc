@@ -87,7 +87,8 @@ char* putEightEscaped(char* p, uint64_t word) {
 // own; a quote takes the backslash that is always stored.
 char* putEscaped(char* p, char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  if (u < 0x20 || u == 0x7f) [[unlikely]] return putEscapedAt(p, u, 0, 1);
+  if (u < 0x20 || u == 0x7f) [[unlikely]]
+    return putEscapedAt(p, u, 0, 1);
   *p = '\\';
   p += (c == '(') | (c == ')') | (c == '\\');
   *p++ = c;
@@ -109,6 +110,4 @@ char* putLiteral(char* p, const char* text, size_t length) {
   return p;
 }
 
-
 }  // namespace quillpage
-

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/output_sink.h"
-
 #include "layout/page_cursor.h"
 
 namespace quillpage {

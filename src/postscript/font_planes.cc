@@ -53,9 +53,12 @@ void writeNames(OutputSink& out, int plane, int first, int last) {
 
 int documentPlanes(TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::ascii: return 0;
-    case TextEncoding::latin1: return 1;
-    case TextEncoding::utf8: return glyphPlaneCount();
+    case TextEncoding::ascii:
+      return 0;
+    case TextEncoding::latin1:
+      return 1;
+    case TextEncoding::utf8:
+      return glyphPlaneCount();
   }
   return 0;
 }

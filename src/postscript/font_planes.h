@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "layout/text_decoder.h"
 #include "core/output_sink.h"
+#include "layout/text_decoder.h"
 
 namespace quillpage {
 

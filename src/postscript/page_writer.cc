@@ -1,13 +1,13 @@
 #include "postscript/page_writer.h"
 
-#include "core/literal.h"
-#include "layout/page_cursor.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "core/literal.h"
+#include "layout/page_cursor.h"
 
 namespace quillpage {
 
@@ -49,7 +49,8 @@ char* putSlotPosition(char* p, LayoutState& layout) {
     return putPosition(p, layout);
   }
   std::array<char, 24>& slot = layout.slotPositions[static_cast<size_t>(index)];
-  if (slot[0] == 0) slot[0] = static_cast<char>(putPosition(slot.data() + 1, layout) - slot.data() - 1);
+  if (slot[0] == 0)
+    slot[0] = static_cast<char>(putPosition(slot.data() + 1, layout) - slot.data() - 1);
   std::memcpy(p, slot.data() + 1, 23);
   return p + slot[0];
 }
@@ -70,7 +71,6 @@ char* putLineEnd(char* p, size_t blanks) {
 
 // Room for what the byte kernels may store beyond the escaped bytes.
 constexpr size_t kKernelSlack = 32;
-
 
 // The rest of a line command: "Y X K " before the literal and " Y X N L\n"
 // after it: five numbers of at most 11 characters and 10 other characters.

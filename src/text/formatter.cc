@@ -180,8 +180,8 @@ size_t formatDecodedLine(Out& out, LayoutState& layout, std::string_view prefix,
 
 // One line after its number prefix; returns the characters without a glyph.
 template <typename Out>
-size_t formatText(Out& out, LayoutState& layout, std::string_view prefix,
-                  std::string_view text, bool startOfInput, LineScratch& scratch) {
+size_t formatText(Out& out, LayoutState& layout, std::string_view prefix, std::string_view text,
+                  bool startOfInput, LineScratch& scratch) {
   if (layout.encoding == TextEncoding::utf8 && !isAscii(text)) {
     return formatDecodedLine(out, layout, prefix, text, startOfInput, scratch);
   }
@@ -212,9 +212,9 @@ bool formatNumberedPlainLine(Out& out, LayoutState& layout, const PlainLine& lin
                              uint32_t number) {
   uint64_t width = layout.lineChars;
   uint64_t stop = static_cast<uint64_t>(layout.tabStop);
-  if (number > 9999999 || width < kLinePrefixLength) return false;  // a wider prefix, a narrow column
-  uint64_t blanks =
-      line.tabs == 0 ? 0 : stop - kLinePrefixLength % stop + (line.tabs - 1) * stop;
+  if (number > 9999999 || width < kLinePrefixLength)
+    return false;  // a wider prefix, a narrow column
+  uint64_t blanks = line.tabs == 0 ? 0 : stop - kLinePrefixLength % stop + (line.tabs - 1) * stop;
   uint64_t total = kLinePrefixLength + blanks + line.length;
   if (!layout.wrapLines) total = std::min(total, width);
   uint64_t end = std::min(width, total);
@@ -238,8 +238,8 @@ bool formatNumberedPlainLine(Out& out, LayoutState& layout, const PlainLine& lin
 // count and the text without making the expanded line. Returns false,
 // having written nothing, for a line the general way must take.
 template <typename Out>
-bool formatPlainLine(Out& out, LayoutState& layout, const PlainLine& line,
-                     bool numbered, uint32_t number) {
+bool formatPlainLine(Out& out, LayoutState& layout, const PlainLine& line, bool numbered,
+                     uint32_t number) {
   uint64_t width = layout.lineChars;
   uint64_t stop = static_cast<uint64_t>(layout.tabStop);
   if (width == 0) return false;
@@ -327,8 +327,9 @@ uint64_t formatFile(InputSource& in, Out& out, LayoutState& layout, std::string_
       // The number goes in front of the text, over what the form feeds left.
       char* text = textStart + (length - line.size());
       const char* start = lineNumbers ? writeLinePrefix(text, lineNumber) : text;
-      missingGlyphs += formatText(out, layout, std::string_view(start, static_cast<size_t>(text - start)),
-                                  line, startOfInput, scratch);
+      missingGlyphs +=
+          formatText(out, layout, std::string_view(start, static_cast<size_t>(text - start)), line,
+                     startOfInput, scratch);
       textSeen = true;
       ++lineNumber;
     }
