@@ -43,16 +43,16 @@ void makeSlots(LayoutState& layout) {
 
 char* putSlotPosition(char* p, LayoutState& layout) {
   if (layout.slotsPerColumn == 0) makeSlots(layout);
-  int64_t index = int64_t{layout.column} * layout.slotsPerColumn + layout.columnLine - 1;
-  if (layout.columnLine > layout.slotsPerColumn || index < 0 ||
-      index >= static_cast<int64_t>(layout.slotPositions.size())) {
-    return putPosition(p, layout);
+  auto line = static_cast<uint32_t>(layout.columnLine - 1);
+  auto column = static_cast<uint32_t>(layout.column);
+  auto perColumn = static_cast<uint32_t>(layout.slotsPerColumn);
+  if (line >= perColumn || column >= static_cast<uint32_t>(layout.columns)) {
+    return putPosition(p, layout);  // a slot past the table: formatted each time
   }
-  std::array<char, 24>& slot = layout.slotPositions[static_cast<size_t>(index)];
-  if (slot[0] == 0)
-    slot[0] = static_cast<char>(putPosition(slot.data() + 1, layout) - slot.data() - 1);
-  std::memcpy(p, slot.data() + 1, 23);
-  return p + slot[0];
+  std::array<char, 24>& slot = layout.slotPositions[column * perColumn + line];
+  if (slot[23] == 0) slot[23] = static_cast<char>(putPosition(slot.data(), layout) - slot.data());
+  std::memcpy(p, slot.data(), 24);  // one copy of the whole slot; the length byte is overwritten
+  return p + slot[23];
 }
 
 // "Y X K ": the cursor's position without its leading blank.
@@ -65,6 +65,11 @@ char* putContinuationMark(char* p, LayoutState& layout) {
 // " N L\n" for a line with leading blanks, else " T\n".
 char* putLineEnd(char* p, size_t blanks) {
   if (blanks == 0) return putText(p, " T\n");
+  if (blanks < 10) {  // indentation of a tab or less
+    std::memcpy(p, " 0 L\n", 5);
+    p[1] = static_cast<char>('0' + blanks);
+    return p + 5;
+  }
   *p++ = ' ';
   return putText(formatDecimal(p, static_cast<int64_t>(blanks)), " L\n");
 }
