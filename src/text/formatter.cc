@@ -204,57 +204,50 @@ size_t cutCharacterStart(const char* text, size_t length) {
   return 0;
 }
 
-// A numbered line: its first piece holds the "%7lu:" prefix, the blanks
-// of the tabs after it (counted from the prefix's start) and the text that
-// fits; the rest are continuation pieces as for any line.
+// The pieces of a plain line from column start to total, where the first
+// before columns are blanks (of tabs, and of a number prefix the caller
+// wrote) and the text follows; each piece is width columns but the last.
 template <typename Out>
-bool formatNumberedPlainLine(Out& out, LayoutState& layout, const PlainLine& line,
-                             uint32_t number) {
+void emitCutPieces(Out& out, LayoutState& layout, const PlainLine& line, uint64_t before,
+                   uint64_t start, uint64_t total) {
   uint64_t width = layout.lineChars;
-  uint64_t stop = static_cast<uint64_t>(layout.tabStop);
-  if (number > 9999999 || width < kLinePrefixLength)
-    return false;  // a wider prefix, a narrow column
-  uint64_t blanks = line.tabs == 0 ? 0 : stop - kLinePrefixLength % stop + (line.tabs - 1) * stop;
-  uint64_t total = kLinePrefixLength + blanks + line.length;
-  if (!layout.wrapLines) total = std::min(total, width);
-  uint64_t end = std::min(width, total);
-  uint64_t firstBlanks = std::min(end - kLinePrefixLength, blanks);
-  uint64_t firstText = end - kLinePrefixLength - firstBlanks;
-  emitNumberedPiece(out, layout, number, firstBlanks, line.text, firstText);
-  for (uint64_t start = end; start < total; start += width) {
-    uint64_t pieceEnd = std::min(start + width, total);
-    uint64_t before = kLinePrefixLength + blanks;  // columns before the text
-    uint64_t pieceBlanks = start < before ? std::min(pieceEnd, before) - start : 0;
+  do {
+    uint64_t end = std::min(start + width, total);
+    uint64_t pieceBlanks = start < before ? std::min(end, before) - start : 0;
     uint64_t from = start > before ? start - before : 0;
-    uint64_t to = pieceEnd > before ? pieceEnd - before : 0;
-    emitPlainPiece(out, layout, pieceBlanks, line.text + from, to - from, false);
-  }
-  return true;
+    uint64_t to = end > before ? end - before : 0;
+    emitPlainPiece(out, layout, pieceBlanks, line.text + from, to - from, start == 0);
+    start = end;
+  } while (start < total);
 }
 
 // The common line, laid out where it stands in the read buffer: its tabs
 // lead and its text needs neither decoding nor octal escapes. Tabs become
 // a count of blanks, and the pieces of a wrapped line are cut from that
-// count and the text without making the expanded line. Returns false,
-// having written nothing, for a line the general way must take.
+// count and the text without making the expanded line. A numbered line's
+// first piece holds the "%7lu:" prefix (tab stops count from its start).
+// Returns false, having written nothing, for a line the general way must
+// take.
 template <typename Out>
 bool formatPlainLine(Out& out, LayoutState& layout, const PlainLine& line, bool numbered,
                      uint32_t number) {
   uint64_t width = layout.lineChars;
   uint64_t stop = static_cast<uint64_t>(layout.tabStop);
-  if (width == 0) return false;
-  if (numbered) return formatNumberedPlainLine(out, layout, line, number);
-  uint64_t blanks = line.tabs * stop;
-  uint64_t total = blanks + line.length;
+  uint64_t prefix = numbered ? kLinePrefixLength : 0;
+  // A wider prefix, or a column too narrow for one, goes the general way.
+  if (width == 0 || width < prefix || number > 9999999) return false;
+  uint64_t blanks = line.tabs == 0 ? 0 : stop - prefix % stop + (line.tabs - 1) * stop;
+  uint64_t total = prefix + blanks + line.length;
   if (!layout.wrapLines) total = std::min(total, width);
-  for (uint64_t start = 0;; start += width) {
-    uint64_t end = std::min(start + width, total);
-    uint64_t pieceBlanks = start < blanks ? std::min(end, blanks) - start : 0;
-    uint64_t from = start > blanks ? start - blanks : 0;
-    uint64_t to = end > blanks ? end - blanks : 0;
-    emitPlainPiece(out, layout, pieceBlanks, line.text + from, to - from, start == 0);
-    if (end >= total) return true;
+  uint64_t start = 0;
+  if (numbered) {
+    start = std::min(width, total);
+    uint64_t firstBlanks = std::min(start - prefix, blanks);
+    emitNumberedPiece(out, layout, number, firstBlanks, line.text, start - prefix - firstBlanks);
+    if (start == total) return true;
   }
+  emitCutPieces(out, layout, line, prefix + blanks, start, total);
+  return true;
 }
 
 }  // namespace
@@ -268,16 +261,6 @@ char* writeLinePrefix(char* end, uint32_t number) {
   } while (number != 0);
   while (end - p < 8) *--p = ' ';
   return p;
-}
-
-void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
-                std::string& tabScratch) {
-  layOutLine(out, layout, text, tabScratch);
-}
-
-void formatLine(OutputSink& out, LayoutState& layout, std::u16string_view text,
-                std::u16string& tabScratch) {
-  layOutLine(out, layout, text, tabScratch);
 }
 
 template <typename Out>

@@ -32,12 +32,4 @@ extern template uint64_t formatFile(InputSource&, OutputSink&, LayoutState&, std
 extern template uint64_t formatFile(InputSource&, PdfWriter&, LayoutState&, std::string_view,
                                     bool);
 
-// Lays out one line (with its number prefix, when lines are numbered).
-// tabScratch holds the expanded text, so a run allocates it once.
-void formatLine(OutputSink& out, LayoutState& layout, std::string_view text,
-                std::string& tabScratch);
-// The same for characters written as (plane << 8 | slot).
-void formatLine(OutputSink& out, LayoutState& layout, std::u16string_view text,
-                std::u16string& tabScratch);
-
 }  // namespace quillpage
