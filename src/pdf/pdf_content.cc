@@ -5,6 +5,7 @@
 
 #include "core/literal.h"
 #include "core/output_sink.h"
+#include "layout/plane_runs.h"
 
 namespace quillpage {
 
@@ -13,25 +14,6 @@ namespace {
 char* putText(char* p, std::string_view text) {
   std::memcpy(p, text.data(), text.size());
   return p + text.size();
-}
-
-int planeOf(char16_t glyph) { return glyph >> 8; }
-
-// The end of the run that starts at start: it takes the plane of its first
-// character outside ASCII and lasts while that plane holds the characters.
-size_t runEnd(const char16_t* glyphs, size_t start, size_t length, int& plane) {
-  plane = -1;
-  size_t i = start;
-  for (; i < length; ++i) {
-    if (glyphs[i] < 0x80) continue;
-    if (plane < 0) {
-      plane = planeOf(glyphs[i]);
-    } else if (planeOf(glyphs[i]) != plane) {
-      break;
-    }
-  }
-  if (plane < 0) plane = 0;
-  return i;
 }
 
 // Room for a number and a blank.

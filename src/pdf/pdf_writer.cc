@@ -138,9 +138,7 @@ std::u16string PdfWriter::glyphsOf(std::string_view text) const {
     for (char c : text) glyphs.push_back(static_cast<unsigned char>(c));
     return glyphs;
   }
-  std::vector<Glyph> decoded;
-  decodeLine(text, TextEncoding::utf8, false, decoded);
-  for (const Glyph& g : decoded) glyphs.push_back(static_cast<char16_t>(g.plane << 8 | g.slot));
+  decodeLineCodes(text, false, glyphs);
   return glyphs;
 }
 

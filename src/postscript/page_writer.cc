@@ -8,6 +8,7 @@
 
 #include "core/literal.h"
 #include "layout/page_cursor.h"
+#include "layout/plane_runs.h"
 
 namespace quillpage {
 
@@ -89,11 +90,6 @@ char* putSlotLiteral(char* p, const char16_t* text, int32_t length) {
   return p;
 }
 
-int planeOf(char16_t glyph) { return glyph >> 8; }
-
-// ASCII stands at its own codes in every plane.
-bool inEveryPlane(char16_t glyph) { return glyph < 0x80; }
-
 bool allInPlaneZero(const char16_t* text, int32_t length) {
   for (int32_t i = 0; i < length; ++i) {
     if (planeOf(text[i]) != 0) return false;
@@ -106,34 +102,18 @@ bool allInPlaneZero(const char16_t* text, int32_t length) {
 // parentheses), so 11 a character and 2 for the brackets bound it.
 size_t runsRoom(int32_t length) { return 11 * static_cast<size_t>(length) + 2; }
 
-// A run takes the plane of its first character outside ASCII and lasts
-// while its plane holds the characters; ASCII never breaks it. The plane's
-// digit is written when that character comes (planes are fewer than ten).
+// Each run as its plane and the literal of its slots (layout/plane_runs.h).
 char* putRuns(char* p, const char16_t* text, int32_t length) {
   *p++ = '[';
-  for (int32_t i = 0; i < length;) {
-    if (i > 0) *p++ = ' ';
-    char* digit = p;
-    p = putText(p, "0 (");
-    int plane = -1;
-    // One branch a character, taken at the run's end: mixed text would
-    // mispredict a branch between ASCII and the rest.
-    for (; i < length; ++i) {
-      char16_t c = text[i];
-      bool ascii = inEveryPlane(c);
-      if (!ascii & (plane < 0)) plane = planeOf(c);
-      if (!ascii & (planeOf(c) != plane)) break;
-      auto b = static_cast<char>(c & 0xff);  // slots of 0x80 and up need no escape
-      if (c < 0x20 || c == 0x7f) [[unlikely]] {
-        p = putEscaped(p, b);  // in octal
-        continue;
-      }
-      *p = '\\';
-      p += ascii & ((b == '(') | (b == ')') | (b == '\\'));
-      *p++ = b;
-    }
-    *digit = static_cast<char>('0' + std::max(plane, 0));
-    *p++ = ')';
+  auto end = static_cast<size_t>(length);
+  for (size_t start = 0; start < end;) {
+    int plane = 0;
+    size_t runStop = runEnd(text, start, end, plane);
+    if (start > 0) *p++ = ' ';
+    p = formatDecimal(p, plane);
+    *p++ = ' ';
+    p = putSlotLiteral(p, text + start, static_cast<int32_t>(runStop - start));
+    start = runStop;
   }
   *p++ = ']';
   return p;
@@ -149,14 +129,9 @@ std::string documentText(const LayoutState& layout, std::string_view text) {
     out.flush();
     return result;
   }
-  std::vector<Glyph> glyphs;
-  decodeLine(text, TextEncoding::utf8, false, glyphs);
   std::u16string slots;
-  bool planeZero = true;
-  for (const Glyph& g : glyphs) {
-    slots.push_back(static_cast<char16_t>(g.plane << 8 | g.slot));
-    planeZero = planeZero && g.plane == 0;
-  }
+  decodeLineCodes(text, false, slots);
+  bool planeZero = allInPlaneZero(slots.data(), static_cast<int32_t>(slots.size()));
   auto length = static_cast<int32_t>(slots.size());
   if (planeZero) {
     out.commit(putSlotLiteral(out.reserve(literalRoom(length)), slots.data(), length));
