@@ -12,19 +12,20 @@ inline int planeOf(char16_t glyph) { return glyph >> 8; }
 
 inline bool inEveryPlane(char16_t glyph) { return glyph < 0x80; }
 
+// Whether glyph belongs to the run whose plane is plane (-1 while the run
+// has met no character outside ASCII, which then sets it).
+inline bool joinsRun(char16_t glyph, int& plane) {
+  bool ascii = inEveryPlane(glyph);
+  if (!ascii & (plane < 0)) plane = planeOf(glyph);
+  return ascii | (planeOf(glyph) == plane);
+}
+
 // The end of the run that starts at start; plane receives its plane (0 for
 // a run of ASCII alone).
 inline size_t runEnd(const char16_t* glyphs, size_t start, size_t length, int& plane) {
   plane = -1;
   size_t i = start;
-  for (; i < length; ++i) {
-    if (inEveryPlane(glyphs[i])) continue;
-    if (plane < 0) {
-      plane = planeOf(glyphs[i]);
-    } else if (planeOf(glyphs[i]) != plane) {
-      break;
-    }
-  }
+  while (i < length && joinsRun(glyphs[i], plane)) ++i;
   if (plane < 0) plane = 0;
   return i;
 }
