@@ -1,5 +1,5 @@
 // The UTF-8 decoder and the run writer over arbitrary bytes, under options
-// taken from the first two bytes of the fuzz input. The decoded glyphs are
+// taken from the first four bytes of the fuzz input. The decoded glyphs are
 // all in the font; the document of -X utf-8 stays well formed, its runs
 // join up and no piece is wider than the line; and input of ASCII alone
 // gives the very page sections of -X ascii.
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document_check.h"
+#include "fuzz_settings.h"
 #include "layout/glyph_planes.h"
 #include "layout/paper.h"
 #include "layout/text_decoder.h"
@@ -28,19 +29,10 @@ namespace {
   std::abort();
 }
 
+// The common options with a banner beyond ASCII, in the given encoding.
 Settings settingsFrom(const uint8_t* options, const char* encoding) {
-  Settings s;
-  uint8_t flags = options[0];
-  s.columns = (flags & 1) ? 2 : 1;
-  s.rotated = flags & 2;
-  s.lineNumbers = flags & 4;
-  s.wrapLines = !(flags & 8);
-  s.gaudy = flags & 16;
-  s.showHeader = !(flags & 32);
-  if (flags & 64) s.classification = "GEHEIM \xE2\x80\x93 \xD0\x96";
-  s.tabStop = static_cast<int16_t>(1 + options[1] % 20);
-  s.bodyFont = (flags & 128) ? "Courier7" : "Courier10";
-  s.titleFont = "Courier-Bold10";
+  Settings s = fuzzcheck::settingsFrom(options);
+  if (s.classification) s.classification = "GEHEIM \xE2\x80\x93 \xD0\x96";
   s.encoding = encoding;
   return s;
 }
@@ -99,8 +91,8 @@ void checkDecodedLines(std::string_view input, bool ascii) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+  if (size < 4) return 0;  // the options' bytes
+  std::string_view input(reinterpret_cast<const char*>(data + 4), size - 4);
   bool ascii = true;
   for (char c : input) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   checkDecodedLines(input, ascii);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_settings.h"
 #include "layout/paper.h"
 #include "postscript/page_writer.h"
 #include "postscript/prolog.h"
@@ -17,18 +18,11 @@ using namespace quillpage;
 
 namespace {
 
+// The common options, in any of the three encodings.
 Settings settingsFrom(const uint8_t* options) {
-  Settings s;
-  uint8_t flags = options[0];
-  s.columns = (flags & 1) ? 2 : 1;
-  s.rotated = flags & 2;
-  s.lineNumbers = flags & 4;
-  s.wrapLines = !(flags & 8);
-  s.encoding = (flags & 16) ? "utf-8" : (flags & 32) ? "latin1" : "ascii";
-  s.tabStop = static_cast<int16_t>(1 + options[1] % 20);
-  s.linesPerColumn = static_cast<int16_t>(options[2] % 101);
-  s.bodyFont = "Courier" + std::to_string(5 + options[3] % 26);
-  s.titleFont = "Courier-Bold10";
+  static const char* const kEncodings[] = {"ascii", "latin1", "utf-8"};
+  Settings s = fuzzcheck::settingsFrom(options);
+  s.encoding = kEncodings[options[2] / 101 % 3];
   return s;
 }
 

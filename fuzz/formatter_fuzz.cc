@@ -8,6 +8,7 @@
 
 #include "core/job_end.h"
 #include "document_check.h"
+#include "fuzz_settings.h"
 #include "layout/paper.h"
 #include "postscript/page_writer.h"
 #include "postscript/prolog.h"
@@ -17,29 +18,12 @@ using namespace quillpage;
 
 namespace {
 
-Settings settingsFrom(const uint8_t* options) {
-  Settings s;
-  uint8_t flags = options[0];
-  s.columns = (flags & 1) ? 2 : 1;
-  s.rotated = flags & 2;
-  s.lineNumbers = flags & 4;
-  s.wrapLines = !(flags & 8);
-  s.gaudy = flags & 16;
-  s.showHeader = !(flags & 32);
-  if (flags & 64) s.classification = "FUZZ (X)";
-  s.paperType = (flags & 128) ? "us" : "a4";
-  s.tabStop = static_cast<int16_t>(1 + options[1] % 20);
-  s.linesPerColumn = static_cast<int16_t>(options[2] % 101);
-  s.bodyFont = "Courier" + std::to_string(5 + options[3] % 26);
-  s.titleFont = "Courier-Bold10";
-  return s;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  Settings s = settingsFrom(data);
+  Settings s = fuzzcheck::settingsFrom(data);
   std::string document;
   OutputSink out(&document);
   LayoutState layout;

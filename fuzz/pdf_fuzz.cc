@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_settings.h"
 #include "layout/paper.h"
 #include "pdf/pdf_check_for_tests.h"
 #include "pdf/pdf_cursor.h"
@@ -17,21 +18,12 @@ using namespace quillpage;
 
 namespace {
 
+// The common options, and what a PDF adds: a title face with its own
+// metrics, an encoding, a header text and copies.
 Settings settingsFrom(const uint8_t* options) {
   static const char* const kEncodings[] = {"ascii", "latin1", "utf-8"};
-  Settings s;
-  uint8_t flags = options[0];
-  s.columns = (flags & 1) ? 2 : 1;
-  s.rotated = flags & 2;
-  s.lineNumbers = flags & 4;
-  s.wrapLines = !(flags & 8);
-  s.gaudy = flags & 16;
-  s.showHeader = !(flags & 32);
-  if (flags & 64) s.classification = "FUZZ (\xc3\x9f) \xd0\x96";
-  s.paperType = (flags & 128) ? "us" : "a4";
-  s.tabStop = static_cast<int16_t>(1 + options[1] % 20);
-  s.linesPerColumn = static_cast<int16_t>(options[2] % 101);
-  s.bodyFont = "Courier" + std::to_string(5 + options[3] % 26);
+  Settings s = fuzzcheck::settingsFrom(options);
+  if (s.classification) s.classification = "FUZZ (\xc3\x9f) \xd0\x96";
   s.titleFont = (options[1] & 0x80) ? "Times-Bold12" : "Courier-Bold10";
   s.encoding = kEncodings[options[2] / 101 % 3];
   if (options[3] & 0x80) s.headerText = "head (\\er) \xe2\x80\x94";

@@ -2,6 +2,8 @@
 // Ghostscript renders it without error, page for page as its trailer says.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,9 @@ Rendering render(const std::string& document);
 // An empty text when the document rendered cleanly with the pages its
 // trailer announces; otherwise what went wrong.
 std::string renderProblems(const std::string& document);
+
+// Bytes of every value, the same for the same seed.
+std::string randomBytes(size_t size, uint32_t seed);
 
 // The bytes of a file.
 std::string readBytes(const std::string& path);

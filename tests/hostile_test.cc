@@ -10,15 +10,6 @@
 
 namespace {
 
-std::string randomBytes(size_t size, uint32_t seed) {
-  std::string bytes(size, '\0');
-  for (char& b : bytes) {
-    seed = seed * 1103515245u + 12345u;
-    b = static_cast<char>(seed >> 24);
-  }
-  return bytes;
-}
-
 std::string repeated(const std::string& piece, size_t times) {
   std::string text;
   text.reserve(piece.size() * times);
@@ -48,9 +39,9 @@ struct HostileInput {
 
 TEST(HostileInput, RendersACompleteDocument) {
   const HostileInput cases[] = {
-      {"random binary", randomBytes(200000, 1)},
-      {"random binary numbered two columns", randomBytes(200000, 2), {"-N", "-2", "-r", "-t3"}},
-      {"random binary cut", randomBytes(200000, 3), {"-W", "-G", "-S", "X"}},
+      {"random binary", consumers::randomBytes(200000, 1)},
+      {"random binary numbered two columns", consumers::randomBytes(200000, 2), {"-N", "-2", "-r", "-t3"}},
+      {"random binary cut", consumers::randomBytes(200000, 3), {"-W", "-G", "-S", "X"}},
       {"50 MB without a line end", std::string(50000000, 'x')},
       {"only form feeds", repeated("\f\n", 5000) + std::string(5000, '\f')},
       {"only NUL bytes", std::string(100000, '\0')},

@@ -175,15 +175,6 @@ TEST(PdfConsumers, FirstPageLooksAsThePostScriptDoes) {
 
 namespace {
 
-std::string randomBytes(size_t size, uint32_t seed) {
-  std::string bytes(size, '\0');
-  for (char& b : bytes) {
-    seed = seed * 1103515245u + 12345u;
-    b = static_cast<char>(seed >> 24);
-  }
-  return bytes;
-}
-
 // Whatever the input, a PDF run ends with a document qpdf accepts, or with
 // a clear message and its status.
 TEST(PdfConsumers, HostileInputGivesACompleteDocument) {
@@ -192,9 +183,9 @@ TEST(PdfConsumers, HostileInputGivesACompleteDocument) {
     std::string content;
     std::vector<std::string> options;
   } cases[] = {
-      {"random binary as UTF-8", randomBytes(200000, 1), {"-X", "utf-8", "-N", "-2"}},
+      {"random binary as UTF-8", consumers::randomBytes(200000, 1), {"-X", "utf-8", "-N", "-2"}},
       {"random binary as Latin-1, cut",
-       randomBytes(200000, 2),
+       consumers::randomBytes(200000, 2),
        {"-X", "latin1", "-W", "-G", "-S", "X"}},
       {"5 MB without a line end", std::string(5000000, ')'), {}},
       {"only carriage returns", std::string(100000, '\r'), {"-r"}},
