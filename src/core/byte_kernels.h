@@ -13,6 +13,9 @@ namespace quillpage {
 // end of what they are given (and never store past what the caller made
 // room for).
 inline constexpr size_t kKernelOverRead = 64;
+// The escape kernels store whole vectors too: up to this many bytes past
+// twice what they are given.
+inline constexpr size_t kEscapeSlack = 48;
 
 // A special byte: below 0x20 (line feed, tab, CR, form feed, NUL, byte 26
 // among them) or 0x7F, and with highSpecial also 0x80 and up.
@@ -27,8 +30,8 @@ struct ByteKernels {
   // (n + 63) / 64 words at bits, p[0, n + kKernelOverRead) readable.
   void (*classify)(const char* p, size_t n, bool highSpecial, uint64_t* bits);
   // Copies n bytes to out with a backslash before each "(", ")" and
-  // backslash; returns the end. REQUIRES: room for 2 * n + 32 bytes at out,
-  // p[0, n + kKernelOverRead) readable.
+  // backslash; returns the end. REQUIRES: room for 2 * n + kEscapeSlack
+  // bytes at out, p[0, n + kKernelOverRead) readable.
   char* (*escapeCopy)(char* out, const char* p, size_t n);
 };
 

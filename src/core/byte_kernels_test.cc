@@ -88,7 +88,8 @@ TEST(ByteKernels, ClassifyMarksEverySpecialByte) {
 TEST(ByteKernels, EscapeCopyPutsABackslashBeforeParenthesesAndBackslashes) {
   for (const ByteKernels* k : everyKernel()) {
     for (const std::string& text : probeTexts()) {
-      std::string out(2 * text.size() + 32, '#');
+      // Exactly the room the kernel asks for, so a sanitizer sees a store past it.
+      std::vector<char> out(2 * text.size() + kEscapeSlack, '#');
       std::string bytes = padded(text);
       char* end = k->escapeCopy(out.data(), bytes.data(), text.size());
       ASSERT_EQ(std::string(out.data(), end), referenceEscape(text))

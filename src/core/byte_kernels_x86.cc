@@ -61,30 +61,30 @@ char* sse2EscapeCopy(char* out, const char* p, size_t n) {
   return escapeTail(out, p + i, n - i);
 }
 
-// AVX2: thirty-two bytes a step; eight bytes with escapes are spread by a
-// byte shuffle chosen by their 8-bit escape mask, the backslashes or'ed in.
-struct SpreadTables {
+// AVX2 (with its SSSE3 byte shuffle): eight bytes with escapes are spread
+// by a shuffle chosen by their 8-bit escape mask. Index 8 of the shuffle
+// picks a backslash: the eight bytes stand in the low half of a vector whose
+// high half is backslashes.
+constexpr uint8_t kBackslashIndex = 8;
+
+struct SpreadTable {
   alignas(16) std::array<std::array<uint8_t, 16>, 256> shuffle;
-  alignas(16) std::array<std::array<uint8_t, 16>, 256> backslashes;
 };
 
-constexpr SpreadTables makeSpreadTables() {
-  SpreadTables t{};
+constexpr SpreadTable makeSpreadTable() {
+  SpreadTable t{};
   for (int mask = 0; mask < 256; ++mask) {
     int at = 0;
-    for (int k = 0; k < 16; ++k) {
-      t.shuffle[mask][k] = 0x80;  // a zero byte
-      t.backslashes[mask][k] = 0;
-    }
     for (int i = 0; i < 8; ++i) {
-      if (mask & (1 << i)) t.backslashes[mask][at++] = '\\';
+      if (mask & (1 << i)) t.shuffle[mask][at++] = kBackslashIndex;
       t.shuffle[mask][at++] = static_cast<uint8_t>(i);
     }
+    while (at < 16) t.shuffle[mask][at++] = kBackslashIndex;  // past the count: any byte
   }
   return t;
 }
 
-constexpr SpreadTables kSpread = makeSpreadTables();
+constexpr SpreadTable kSpread = makeSpreadTable();
 
 __attribute__((target("avx2"))) uint64_t specialMask32(const char* p, bool highSpecial) {
   __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -105,37 +105,55 @@ __attribute__((target("avx2"))) void avx2Classify(const char* p, size_t n, bool 
   }
 }
 
-// Stores sixteen bytes; the count first of the eight are what counts.
-__attribute__((target("avx2"))) char* spreadEight(char* out, const char* p, unsigned mask,
-                                                  size_t count) {
-  __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+// Stores sixteen bytes at out, of which the eight of the low half of
+// bytes, spread, come first; returns where the next group goes.
+__attribute__((target("avx2"))) char* spreadEight(char* out, __m128i bytes, unsigned mask) {
   __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[mask].data()));
-  __m128i backslashes =
-      _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.backslashes[mask].data()));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                   _mm_or_si128(_mm_shuffle_epi8(x, shuffle), backslashes));
-  return out + count + std::popcount(mask);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, shuffle));
+  return out + 8 + std::popcount(mask);
 }
 
+// The bytes the escape kernel compares with, each filling a vector, loaded
+// rather than broadcast on every call.
+struct alignas(16) EscapeBytes {
+  std::array<uint8_t, 16> open, close, backslash;
+};
+
+constexpr EscapeBytes makeEscapeBytes() {
+  EscapeBytes b{};
+  b.open.fill('(');
+  b.close.fill(')');
+  b.backslash.fill('\\');
+  return b;
+}
+
+constexpr EscapeBytes kEscapeBytes = makeEscapeBytes();
+
+__m128i loadBytes(const std::array<uint8_t, 16>& bytes) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+}
+
+// Sixteen bytes a step (measured faster than thirty-two on lines of source
+// text), every group of eight spread whether it holds escapes or not:
+// source text has them too often for a branch on them to be predicted. The
+// last step's bytes past the end are copied too, unescaped, and the end is
+// counted from the escapes alone.
 __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, size_t n) {
-  const __m256i open = _mm256_set1_epi8('(');
-  const __m256i close = _mm256_set1_epi8(')');
-  const __m256i backslash = _mm256_set1_epi8('\\');
-  for (size_t i = 0; i < n; i += 32) {
-    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    __m256i hits =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, open), _mm256_cmpeq_epi8(x, close)),
-                        _mm256_cmpeq_epi8(x, backslash));
-    size_t left = n - i;
-    uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits)) & firstBits(left);
-    // Spread every group, escapes or not: source text has them too often
-    // for a branch on them to be predicted.
-    for (size_t k = 0; k < 32; k += 8) {
-      size_t count = left <= k ? 0 : left - k < 8 ? left - k : 8;
-      out = spreadEight(out, p + i + k, (mask >> k) & 0xff, count);
-    }
+  const __m128i open = loadBytes(kEscapeBytes.open);
+  const __m128i close = loadBytes(kEscapeBytes.close);
+  const __m128i backslash = loadBytes(kEscapeBytes.backslash);
+  char* start = out;
+  size_t escapes = 0;
+  for (size_t i = 0; i < n; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, open), _mm_cmpeq_epi8(x, close)),
+                                _mm_cmpeq_epi8(x, backslash));
+    uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hits)) & firstBits(n - i);
+    escapes += static_cast<size_t>(std::popcount(mask));
+    out = spreadEight(out, _mm_unpacklo_epi64(x, backslash), mask & 0xff);
+    out = spreadEight(out, _mm_unpackhi_epi64(x, backslash), mask >> 8);
   }
-  return out;
+  return start + n + escapes;
 }
 
 constexpr ByteKernels kSse2 = {"sse2", sse2Classify, sse2EscapeCopy};

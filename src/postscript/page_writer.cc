@@ -9,6 +9,7 @@
 #include "core/literal.h"
 #include "layout/page_cursor.h"
 #include "layout/plane_runs.h"
+#include "postscript/line_commands.h"
 
 namespace quillpage {
 
@@ -42,7 +43,8 @@ void makeSlots(LayoutState& layout) {
   layout.slotPositions.assign(static_cast<size_t>(slots * layout.columns), {});
 }
 
-char* putSlotPosition(char* p, LayoutState& layout) {
+// A slot past the table, or not yet made: formatted, and kept when it fits.
+[[gnu::noinline]] char* putNewSlotPosition(char* p, LayoutState& layout) {
   if (layout.slotsPerColumn == 0) makeSlots(layout);
   auto line = static_cast<uint32_t>(layout.columnLine - 1);
   auto column = static_cast<uint32_t>(layout.column);
@@ -51,7 +53,21 @@ char* putSlotPosition(char* p, LayoutState& layout) {
     return putPosition(p, layout);  // a slot past the table: formatted each time
   }
   std::array<char, 24>& slot = layout.slotPositions[column * perColumn + line];
-  if (slot[23] == 0) slot[23] = static_cast<char>(putPosition(slot.data(), layout) - slot.data());
+  slot[23] = static_cast<char>(putPosition(slot.data(), layout) - slot.data());
+  return putPosition(p, layout);
+}
+
+inline char* putSlotPosition(char* p, LayoutState& layout) {
+  auto line = static_cast<uint32_t>(layout.columnLine - 1);
+  auto column = static_cast<uint32_t>(layout.column);
+  auto perColumn = static_cast<uint32_t>(layout.slotsPerColumn);
+  size_t index = column * perColumn + line;
+  // The slot count is 0 until the table is made, so every test fails then.
+  if (line >= perColumn || index >= layout.slotPositions.size() ||
+      layout.slotPositions[index][23] == 0) [[unlikely]] {
+    return putNewSlotPosition(p, layout);
+  }
+  const std::array<char, 24>& slot = layout.slotPositions[index];
   std::memcpy(p, slot.data(), 24);  // one copy of the whole slot; the length byte is overwritten
   return p + slot[23];
 }
@@ -63,20 +79,13 @@ char* putContinuationMark(char* p, LayoutState& layout) {
   return putText(end - 1, " K ");
 }
 
-// " N L\n" for a line with leading blanks, else " T\n".
+// " N L\n" for a line with leading blanks, else " T\n"; writes eight
+// bytes at p.
 char* putLineEnd(char* p, size_t blanks) {
-  if (blanks == 0) return putText(p, " T\n");
-  if (blanks < 10) {  // indentation of a tab or less
-    std::memcpy(p, " 0 L\n", 5);
-    p[1] = static_cast<char>('0' + blanks);
-    return p + 5;
-  }
+  if (blanks < kTabledBlanks) [[likely]] return putTabledLineEnd(p, blanks);
   *p++ = ' ';
   return putText(formatDecimal(p, static_cast<int64_t>(blanks)), " L\n");
 }
-
-// Room for what the byte kernels may store beyond the escaped bytes.
-constexpr size_t kKernelSlack = 32;
 
 // The rest of a line command: "Y X K " before the literal and " Y X N L\n"
 // after it: five numbers of at most 11 characters and 10 other characters.
@@ -202,9 +211,6 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
   advanceLine(out, layout);
 }
 
-void advanceLine(OutputSink& out, LayoutState& layout) {
-  if (lineTaken(layout)) nextColumn(out, layout);
-}
 
 void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_t length,
               bool firstPiece) {
@@ -226,14 +232,13 @@ void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_
   advanceLine(out, layout);
 }
 
-void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
-                    size_t length, bool firstPiece) {
+void emitPlainPieceSlowly(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
+                          size_t length, bool firstPiece) {
   if (!layout.pageOpen) beginPage(out, layout);
-  size_t spaces = 0;
-  while (spaces < length && text[spaces] == ' ') ++spaces;
+  size_t spaces = leadingSpaces(text, length);
   if (spaces < length) {
     size_t visible = length - spaces;
-    char* p = out.reserve(2 * visible + kKernelSlack + kLineCommandRoom);
+    char* p = out.reserve(2 * visible + kEscapeSlack + kLineCommandRoom);
     if (!firstPiece) p = putContinuationMark(p, layout);
     *p++ = '(';
     p = layout.kernels->escapeCopy(p, text + spaces, visible);
@@ -243,10 +248,10 @@ void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, const c
   advanceLine(out, layout);
 }
 
-void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t number, size_t blanks,
-                       const char* text, size_t length) {
+void emitNumberedPieceSlowly(OutputSink& out, LayoutState& layout, uint32_t number,
+                             size_t blanks, const char* text, size_t length) {
   if (!layout.pageOpen) beginPage(out, layout);
-  char* p = out.reserve(2 * length + blanks + kKernelSlack + kLineCommandRoom + 12);
+  char* p = out.reserve(2 * length + blanks + kEscapeSlack + kLineCommandRoom + 12);
   *p++ = '(';
   char* digits = p;
   p = formatDecimal(p, number);

@@ -239,6 +239,11 @@ bool formatPlainLine(Out& out, LayoutState& layout, const PlainLine& line, bool 
   uint64_t blanks = line.tabs == 0 ? 0 : stop - prefix % stop + (line.tabs - 1) * stop;
   uint64_t total = prefix + blanks + line.length;
   if (!layout.wrapLines) total = std::min(total, width);
+  if (!numbered && total <= width) {  // the common line: one piece
+    uint64_t pieceBlanks = std::min(total, blanks);
+    emitPlainPiece(out, layout, pieceBlanks, line.text, total - pieceBlanks, true);
+    return true;
+  }
   uint64_t start = 0;
   if (numbered) {
     start = std::min(width, total);
@@ -278,14 +283,19 @@ uint64_t formatFile(InputSource& in, Out& out, LayoutState& layout, std::string_
   beginFile(out, layout, title);
   bool highSpecial = layout.encoding == TextEncoding::utf8;
   for (;; startOfInput = false) {
-    PlainLine plain;
-    if (waiting == 0 && layout.kernels != nullptr &&
-        in.viewLine(limit, *layout.kernels, highSpecial, plain) &&
-        formatPlainLine(out, layout, plain, lineNumbers, lineNumber)) {
-      in.skipLine(plain);
-      textSeen = true;
-      ++lineNumber;
-      continue;
+    if (waiting == 0 && layout.kernels != nullptr) {
+      PlainLines lines = in.plainLines(limit, *layout.kernels, highSpecial);
+      uint32_t first = lineNumber;
+      PlainLine plain;
+      while (lines.next(plain) && formatPlainLine(out, layout, plain, lineNumbers, lineNumber)) {
+        lines.take(plain);
+        ++lineNumber;
+      }
+      in.resume(lines);
+      if (lineNumber != first) {
+        textSeen = true;
+        startOfInput = false;
+      }
     }
     size_t count = waiting + in.readLine(textStart + waiting, limit - waiting);
     if (count == 0) break;

@@ -106,40 +106,45 @@ size_t InputSource::readLine(char* line, size_t limit) {
 }
 
 void InputSource::classify(const ByteKernels& kernels, bool highSpecial) {
-  specials_.resize(end_ / 64 + 1);
+  specials_.resize(end_ / 64 + 3);
   kernels.classify(buffer_.data(), end_, highSpecial, specials_.data());
+  std::fill(specials_.begin() + static_cast<ptrdiff_t>((end_ + 63) / 64), specials_.end(), 0);
   classifiedEnd_ = end_;
   classifiedHigh_ = highSpecial;
   classifiedBy_ = &kernels;
 }
 
-size_t InputSource::nextSpecial(size_t from, size_t stop) const {
-  size_t word = from / 64;
-  uint64_t bits = specials_[word] & (~uint64_t{0} << (from % 64));
-  while (bits == 0) {
-    if (++word * 64 >= stop) return stop;
-    bits = specials_[word];
-  }
-  return std::min(word * 64 + static_cast<size_t>(std::countr_zero(bits)), stop);
+bool PlainLines::nextLong(PlainLine& line) const {
+  size_t stop = at_ + std::min(end_ - at_, limit_);
+  size_t start = at_;
+  while (start < stop && base_[start] == '\t') ++start;
+  // The first special byte in [start, stop), else stop.
+  size_t word = start / 64;
+  uint64_t bits = bits_[word] & (~uint64_t{0} << (start % 64));
+  while (bits == 0 && ++word * 64 < stop) bits = bits_[word];
+  size_t special = bits == 0 ? stop
+                             : std::min(word * 64 + static_cast<size_t>(std::countr_zero(bits)), stop);
+  if (special == stop || base_[special] != '\n') return false;
+  line.tabs = start - at_;
+  line.text = base_ + start;
+  line.length = special - start;
+  return true;
 }
 
-bool InputSource::viewLine(size_t limit, const ByteKernels& kernels, bool highSpecial,
-                           PlainLine& line) {
-  if (textEnded_ || !fill()) return false;
+PlainLines InputSource::plainLines(size_t limit, const ByteKernels& kernels, bool highSpecial) {
+  PlainLines lines;
+  lines.at_ = begin_;  // an empty cursor resumes where the input stands
+  if (textEnded_ || !fill()) return lines;
   // The block is classified once, and every line of it found in its bits.
   if (classifiedEnd_ != end_ || classifiedHigh_ != highSpecial || classifiedBy_ != &kernels) {
     classify(kernels, highSpecial);
   }
-  const char* base = buffer_.data();
-  size_t stop = begin_ + std::min(end_ - begin_, limit);
-  size_t start = begin_;
-  while (start < stop && base[start] == '\t') ++start;
-  size_t special = nextSpecial(start, stop);
-  if (special == stop || base[special] != '\n') return false;
-  line.tabs = start - begin_;
-  line.text = base + start;
-  line.length = special - start;
-  return true;
+  lines.base_ = buffer_.data();
+  lines.bits_ = specials_.data();
+  lines.at_ = begin_;
+  lines.end_ = end_;
+  lines.limit_ = limit;
+  return lines;
 }
 
 size_t InputSource::readRaw(char* data, size_t limit) {

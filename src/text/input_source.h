@@ -5,8 +5,10 @@
 
 #include <sys/types.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,30 @@ struct PlainLine {
   size_t tabs = 0;
   const char* text = nullptr;
   size_t length = 0;
+};
+
+// The lines of one classified block that the fast path may lay out where
+// they stand: each has its leading tabs, then text without a special byte
+// (isSpecialByte: no CR, byte 26, NUL or form feed among them), then a line
+// feed within the limit. The formatter keeps this cursor in its loop while
+// the lines are such, then hands it back (InputSource::resume).
+class PlainLines {
+ public:
+  // The next line, not yet consumed; false when the block holds no more or
+  // the next is not such a line (readLine then reads it). The view lasts
+  // while the cursor does.
+  bool next(PlainLine& line) const;
+  void take(const PlainLine& line) { at_ = static_cast<size_t>(line.text + line.length + 1 - base_); }
+
+ private:
+  friend class InputSource;
+  bool nextLong(PlainLine& line) const;  // next() for a line the quick steps miss
+
+  const char* base_ = nullptr;
+  const uint64_t* bits_ = nullptr;  // the block's special bits
+  size_t at_ = 0;
+  size_t end_ = 0;
+  size_t limit_ = 0;
 };
 
 class InputSource {
@@ -48,15 +74,11 @@ class InputSource {
   // Copies up to count of the next bytes without consuming them.
   size_t peek(char* data, size_t count);
 
-  // The next line without copying it, when it stands whole in the buffer,
-  // ends in a line feed within limit characters, and holds after its
-  // leading tabs no special byte (isSpecialByte: no CR, byte 26, NUL or
-  // form feed among them). False otherwise: readLine then reads it. The
-  // view lasts until the next call; skipLine consumes it.
-  bool viewLine(size_t limit, const ByteKernels& kernels, bool highSpecial, PlainLine& line);
-  void skipLine(const PlainLine& line) {
-    begin_ = static_cast<size_t>(line.text + line.length + 1 - buffer_.data());
-  }
+  // The plain lines from here to the end of the block, which is read and
+  // classified by the byte kernels when that has not been done.
+  PlainLines plainLines(size_t limit, const ByteKernels& kernels, bool highSpecial);
+  // Continues after the lines the cursor took.
+  void resume(const PlainLines& lines) { begin_ = lines.at_; }
 
   // The errno of a failed read, 0 when none failed.
   int error() const { return error_; }
@@ -64,8 +86,6 @@ class InputSource {
  private:
   bool fill();  // false at the end of the input or after an error
   void classify(const ByteKernels& kernels, bool highSpecial);
-  // The first special byte in [from, stop), else stop.
-  size_t nextSpecial(size_t from, size_t stop) const;
   ssize_t readBlock(char* data, size_t size);
   size_t nextCrOrTextEnd();  // offset of the next CR or byte 26 in the buffer, else end_
 
@@ -74,7 +94,9 @@ class InputSource {
   size_t begin_ = 0;
   size_t end_ = 0;
   size_t capacity_ = 0;  // what reads may fill; the over-read room lies behind
-  // Bit i: buffer_[i] is special (byte kernels), for bytes below classifiedEnd_.
+  // Bit i: buffer_[i] is special (byte kernels), for bytes below
+  // classifiedEnd_; two clear words follow, so 64 bits read from any byte
+  // up to 8 past the end are defined.
   std::vector<uint64_t> specials_;
   size_t classifiedEnd_ = SIZE_MAX;  // SIZE_MAX: not classified
   bool classifiedHigh_ = false;
@@ -86,5 +108,28 @@ class InputSource {
   bool textEnded_ = false;  // byte 26 seen
   int error_ = 0;
 };
+
+inline bool PlainLines::next(PlainLine& line) const {
+  if (at_ >= end_) return false;
+  // Leading tabs, up to seven, counted in one word: its first byte that is
+  // not a tab. Bytes past the end may be counted, but no line feed is
+  // found past the end, so such a line is not taken here.
+  uint64_t head;
+  std::memcpy(&head, base_ + at_, sizeof head);
+  size_t tabs = static_cast<size_t>(std::countr_zero(head ^ 0x0909090909090909u)) / 8;
+  size_t start = at_ + tabs;
+  size_t word = start / 64;
+  unsigned shift = start % 64;
+  // The special bits of the 64 bytes from start; the second shift is in two
+  // steps since a shift by 64 is undefined.
+  uint64_t window = bits_[word] >> shift | (bits_[word + 1] << 1) << (63 - shift);
+  if (tabs == 8 || window == 0) return nextLong(line);
+  size_t special = start + static_cast<size_t>(std::countr_zero(window));
+  if (base_[special] != '\n' || special - at_ >= limit_) return false;
+  line.tabs = tabs;
+  line.text = base_ + start;
+  line.length = special - start;
+  return true;
+}
 
 }  // namespace quillpage

@@ -1,0 +1,143 @@
+// The fast path's line commands, inline so that the formatter's loop takes
+// a common line in one pass: its slot's " Y X" copied from the table the
+// page writer made, its line end from a table, its text through the byte
+// kernel. Every case these do not take (a page to open, a slot not made
+// yet, a continuation, indentation of 64 blanks or more) goes to the page
+// writer, which writes the same bytes.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "core/byte_kernels.h"
+#include "core/output_sink.h"
+#include "layout/geometry.h"
+#include "layout/page_cursor.h"
+
+namespace quillpage {
+
+void nextColumn(OutputSink& out, LayoutState& layout);
+void emitPlainPieceSlowly(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
+                          size_t length, bool firstPiece);
+void emitNumberedPieceSlowly(OutputSink& out, LayoutState& layout, uint32_t number,
+                             size_t blanks, const char* text, size_t length);
+
+// " N L\n" for a line with leading blanks, else " T\n". Counts below 64
+// are copied from a table, eight bytes at once with the length in the last:
+// a branch on the count would be mispredicted on indented text.
+inline constexpr size_t kTabledBlanks = 64;
+
+constexpr std::array<std::array<char, 8>, kTabledBlanks> makeLineEnds() {
+  std::array<std::array<char, 8>, kTabledBlanks> ends{};
+  ends[0] = {' ', 'T', '\n', 0, 0, 0, 0, 3};
+  for (size_t n = 1; n < kTabledBlanks; ++n) {
+    size_t at = 0;
+    ends[n][at++] = ' ';
+    if (n >= 10) ends[n][at++] = static_cast<char>('0' + n / 10);
+    ends[n][at++] = static_cast<char>('0' + n % 10);
+    for (char c : {' ', 'L', '\n'}) ends[n][at++] = c;
+    ends[n][7] = static_cast<char>(at);
+  }
+  return ends;
+}
+
+inline constexpr auto kLineEnds = makeLineEnds();
+
+// Stores eight bytes at p. REQUIRES: blanks below kTabledBlanks.
+inline char* putTabledLineEnd(char* p, size_t blanks) {
+  std::memcpy(p, kLineEnds[blanks].data(), 8);
+  return p + kLineEnds[blanks][7];
+}
+
+// The leading spaces of a piece, eight bytes at a time. REQUIRES: text
+// readable up to length + 8 bytes (the input buffer's over-read room).
+inline size_t leadingSpaces(const char* text, size_t length) {
+  size_t spaces = 0;
+  for (;;) {
+    uint64_t word;
+    std::memcpy(&word, text + spaces, sizeof word);
+    auto run = static_cast<size_t>(std::countr_zero(word ^ 0x2020202020202020u)) / 8;
+    spaces += run;
+    if (run < 8 || spaces >= length) return std::min(spaces, length);
+  }
+}
+
+// The cursor's slot, " Y X" with its length in the last byte, once the page
+// is open and the slot made; else null.
+inline const std::array<char, 24>* madeSlot(const LayoutState& layout) {
+  auto line = static_cast<uint32_t>(layout.columnLine - 1);
+  auto perColumn = static_cast<uint32_t>(layout.slotsPerColumn);
+  size_t index = static_cast<size_t>(layout.column) * perColumn + line;
+  if (!layout.pageOpen || line >= perColumn || index >= layout.slotPositions.size()) {
+    return nullptr;
+  }
+  const std::array<char, 24>& slot = layout.slotPositions[index];
+  return slot[23] != 0 ? &slot : nullptr;
+}
+
+// Copies the slot whole (its length byte is overwritten by what follows).
+inline char* putSlot(char* p, const std::array<char, 24>& slot) {
+  auto length = static_cast<size_t>(slot[23]);
+  std::memcpy(p, slot.data(), slot.size());
+  return p + length;
+}
+
+// Moves down one line after a piece, to the next column when this one is full.
+inline void advanceLine(OutputSink& out, LayoutState& layout) {
+  if (lineTaken(layout)) [[unlikely]] nextColumn(out, layout);
+}
+
+// Room for the parentheses, a slot and a line end besides the text.
+inline constexpr size_t kPlainCommandRoom = 2 + 24 + 8;
+
+// Blanks before text without a special byte: "(text) Y X T\n" or
+// "(text) Y X N L\n", nothing for blanks alone, then down a line.
+inline void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
+                           size_t length, bool firstPiece) {
+  const std::array<char, 24>* slot = madeSlot(layout);
+  size_t spaces = leadingSpaces(text, length);
+  size_t lead = blanks + spaces;
+  if (!firstPiece || slot == nullptr || lead >= kTabledBlanks) [[unlikely]] {
+    emitPlainPieceSlowly(out, layout, blanks, text, length, firstPiece);
+    return;
+  }
+  if (spaces < length) {
+    const ByteKernels& kernels = *layout.kernels;
+    size_t visible = length - spaces;
+    char* p = out.reserve(2 * visible + kEscapeSlack + kPlainCommandRoom);
+    *p++ = '(';
+    p = kernels.escapeCopy(p, text + spaces, visible);
+    *p++ = ')';
+    out.commit(putTabledLineEnd(putSlot(p, *slot), lead));
+  }
+  advanceLine(out, layout);
+}
+
+// A numbered line of one piece: "%7lu:", blanks, then the text; the
+// leading blanks of the number are the line's. REQUIRES: number below
+// 10,000,000.
+inline void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t number,
+                              size_t blanks, const char* text, size_t length) {
+  const std::array<char, 24>* slot = madeSlot(layout);
+  if (slot == nullptr || blanks > 32) [[unlikely]] {
+    emitNumberedPieceSlowly(out, layout, number, blanks, text, length);
+    return;
+  }
+  const ByteKernels& kernels = *layout.kernels;
+  // The number (8 characters) and 32 blanks, of which the first count.
+  char* p = out.reserve(2 * length + 8 + 32 + kEscapeSlack + kPlainCommandRoom);
+  *p++ = '(';
+  char* digits = p;
+  p = formatDecimal(p, number);
+  size_t leading = 7 - static_cast<size_t>(p - digits);  // the blanks of "%7lu:"
+  *p++ = ':';
+  std::memset(p, ' ', 32);
+  p = kernels.escapeCopy(p + blanks, text, length);
+  *p++ = ')';
+  out.commit(putTabledLineEnd(putSlot(p, *slot), leading));
+  advanceLine(out, layout);
+}
+
+}  // namespace quillpage
