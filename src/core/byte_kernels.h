@@ -15,7 +15,7 @@ namespace quillpage {
 inline constexpr size_t kKernelOverRead = 64;
 // The escape kernels store whole vectors too: up to this many bytes past
 // twice what they are given.
-inline constexpr size_t kEscapeSlack = 48;
+inline constexpr size_t kEscapeSlack = 32;
 
 // A special byte: below 0x20 (line feed, tab, CR, form feed, NUL, byte 26
 // among them) or 0x7F, and with highSpecial also 0x80 and up.

@@ -14,9 +14,6 @@ namespace quillpage {
 
 namespace {
 
-// Bits 0 to count - 1 of a movemask: the bytes that lie before the end.
-uint32_t firstBits(size_t count) { return count >= 32 ? ~0u : (1u << count) - 1; }
-
 // SSE2: sixteen bytes a step, the last step too, since the bytes behind the
 // end may be read and their bits are cleared. Bytes at or below 0x1F are
 // found as those whose unsigned minimum with 0x1F is themselves.
@@ -105,12 +102,9 @@ __attribute__((target("avx2"))) void avx2Classify(const char* p, size_t n, bool 
   }
 }
 
-// Stores sixteen bytes at out, of which the eight of the low half of
-// bytes, spread, come first; returns where the next group goes.
-__attribute__((target("avx2"))) char* spreadEight(char* out, __m128i bytes, unsigned mask) {
-  __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[mask].data()));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, shuffle));
-  return out + 8 + std::popcount(mask);
+// The shuffle that spreads eight bytes with the given escape mask.
+__attribute__((target("avx2"))) __m128i spreadShuffle(unsigned mask) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[mask].data()));
 }
 
 // The bytes the escape kernel compares with, each filling a vector, loaded
@@ -133,27 +127,48 @@ __m128i loadBytes(const std::array<uint8_t, 16>& bytes) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
 }
 
+struct EscapeVectors {
+  __m128i open, close, backslash;
+};
+
+__attribute__((target("avx2"))) uint32_t escapeMask(__m128i x, const EscapeVectors& v) {
+  __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, v.open), _mm_cmpeq_epi8(x, v.close)),
+                              _mm_cmpeq_epi8(x, v.backslash));
+  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+}
+
+// Sixteen bytes escaped, each eight spread by its shuffle (their high half
+// backslashes), stored as two vectors; the second starts where the first
+// eight ended. Stores 16 + 8 + popcount(low eight bits of mask) bytes.
+__attribute__((target("avx2"))) void spreadSixteen(char* out, __m128i x, uint32_t mask,
+                                                   __m128i backslash) {
+  unsigned low = mask & 0xff;
+  unsigned high = mask >> 8;
+  __m128i first = _mm_shuffle_epi8(_mm_unpacklo_epi64(x, backslash), spreadShuffle(low));
+  __m128i second = _mm_shuffle_epi8(_mm_unpackhi_epi64(x, backslash), spreadShuffle(high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 + std::popcount(low)), second);
+}
+
 // Sixteen bytes a step (measured faster than thirty-two on lines of source
-// text), every group of eight spread whether it holds escapes or not:
-// source text has them too often for a branch on them to be predicted. The
-// last step's bytes past the end are copied too, unescaped, and the end is
-// counted from the escapes alone.
+// text), spread whether they hold escapes or not: source text has them too
+// often for a branch on them to be predicted. The last step's bytes past
+// the end are copied too, unescaped, and left behind the returned end.
 __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, size_t n) {
-  const __m128i open = loadBytes(kEscapeBytes.open);
-  const __m128i close = loadBytes(kEscapeBytes.close);
-  const __m128i backslash = loadBytes(kEscapeBytes.backslash);
-  char* start = out;
-  size_t escapes = 0;
-  for (size_t i = 0; i < n; i += 16) {
+  const EscapeVectors v = {loadBytes(kEscapeBytes.open), loadBytes(kEscapeBytes.close),
+                           loadBytes(kEscapeBytes.backslash)};
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, open), _mm_cmpeq_epi8(x, close)),
-                                _mm_cmpeq_epi8(x, backslash));
-    uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hits)) & firstBits(n - i);
-    escapes += static_cast<size_t>(std::popcount(mask));
-    out = spreadEight(out, _mm_unpacklo_epi64(x, backslash), mask & 0xff);
-    out = spreadEight(out, _mm_unpackhi_epi64(x, backslash), mask >> 8);
+    uint32_t mask = escapeMask(x, v);
+    spreadSixteen(out, x, mask, v.backslash);
+    out += 16 + std::popcount(mask);
   }
-  return start + n + escapes;
+  if (i == n) return out;
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+  uint32_t mask = escapeMask(x, v) & ((1u << (n - i)) - 1);
+  spreadSixteen(out, x, mask, v.backslash);
+  return out + (n - i) + std::popcount(mask);
 }
 
 constexpr ByteKernels kSse2 = {"sse2", sse2Classify, sse2EscapeCopy};

@@ -24,6 +24,7 @@ PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l
   PrologFonts f;
   f.bodyName = parseFontSpec(*s.bodyFont, l.bodySize);
   l.charWidth = bodyCharWidth(f.bodyName, l.bodySize, programName);
+  l.linePitch = (l.bodySize * 11) / 10;  // 1.1 body sizes: a tenth for leading
   f.pageNumberName = parseFontSpec(paper.pageNumberFont, f.pageNumberSize);
   f.gaudyTitleName = parseFontSpec(paper.gaudyTitleFont, f.gaudyTitleSize);
   f.dateName = parseFontSpec(paper.dateFont, f.dateSize);

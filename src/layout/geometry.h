@@ -38,6 +38,7 @@ struct LayoutState {
   int32_t columnWidth = 0;
   int32_t columnGap = 0;
   int32_t bodySize = 0;
+  int32_t linePitch = 0;  // baseline to baseline
   int32_t titleSize = 0;
   int32_t charWidth = 0;
   uint16_t lineChars = 0;
@@ -59,8 +60,9 @@ struct LayoutState {
   // How lines are written: the byte kernels of the fast path, which a test
   // may choose, or none to send every line the general way.
   const ByteKernels* kernels = nullptr;
-  // " Y X" of each line slot of a page, made by the page writer when first
-  // used: positions repeat page after page. [0] holds the length.
+  // " Y X" of each line slot of a page (column by column), made by the page
+  // writer for the first page: positions repeat page after page. [23] holds
+  // the length.
   std::vector<std::array<char, 24>> slotPositions;
   int32_t slotsPerColumn = 0;
 };

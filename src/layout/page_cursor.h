@@ -33,7 +33,7 @@ inline void pageEnded(LayoutState& l) {
 // bottom or the line limit reached), which then ends at once.
 inline bool lineTaken(LayoutState& l) {
   ++l.columnLine;
-  l.y -= (l.bodySize * 11) / 10;  // a pitch of 1.1 body sizes: a tenth for leading
+  l.y -= l.linePitch;
   return l.y < l.bottomY || (l.linesPerColumn > 0 && l.columnLine > l.linesPerColumn);
 }
 

@@ -242,7 +242,7 @@ void PdfWriter::beginPage(int32_t filePage, int32_t /*documentPage*/, std::strin
     }
   }
   content_.raw("0 g ");
-  content_.setLeading(l.bodySize * 11 / 10);  // the cursor's pitch
+  content_.setLeading(l.linePitch);
 }
 
 void PdfWriter::continuationMark(int32_t x, int32_t y) {

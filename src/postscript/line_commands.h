@@ -2,8 +2,8 @@
 // a common line in one pass: its slot's " Y X" copied from the table the
 // page writer made, its line end from a table, its text through the byte
 // kernel. Every case these do not take (a page to open, a slot not made
-// yet, a continuation, indentation of 64 blanks or more) goes to the page
-// writer, which writes the same bytes.
+// yet, indentation of 64 blanks or more) goes to the page writer, which
+// writes the same bytes.
 #pragma once
 
 #include <array>
@@ -65,16 +65,13 @@ inline size_t leadingSpaces(const char* text, size_t length) {
 }
 
 // The cursor's slot, " Y X" with its length in the last byte, once the page
-// is open and the slot made; else null.
+// is open and the slots made (page_writer.cc); else null. An open page's
+// column is always below the column count.
 inline const std::array<char, 24>* madeSlot(const LayoutState& layout) {
   auto line = static_cast<uint32_t>(layout.columnLine - 1);
   auto perColumn = static_cast<uint32_t>(layout.slotsPerColumn);
-  size_t index = static_cast<size_t>(layout.column) * perColumn + line;
-  if (!layout.pageOpen || line >= perColumn || index >= layout.slotPositions.size()) {
-    return nullptr;
-  }
-  const std::array<char, 24>& slot = layout.slotPositions[index];
-  return slot[23] != 0 ? &slot : nullptr;
+  if (!layout.pageOpen || line >= perColumn) return nullptr;
+  return &layout.slotPositions[static_cast<size_t>(layout.column) * perColumn + line];
 }
 
 // Copies the slot whole (its length byte is overwritten by what follows).
@@ -85,12 +82,22 @@ inline char* putSlot(char* p, const std::array<char, 24>& slot) {
 }
 
 // Moves down one line after a piece, to the next column when this one is full.
+// "Y X K ": the slot without its leading blank, the mark of a continued
+// line.
+inline char* putContinuation(char* p, const std::array<char, 24>& slot) {
+  auto length = static_cast<size_t>(slot[23]) - 1;
+  std::memcpy(p, slot.data() + 1, slot.size() - 1);
+  std::memcpy(p + length, " K ", 3);
+  return p + length + 3;
+}
+
 inline void advanceLine(OutputSink& out, LayoutState& layout) {
   if (lineTaken(layout)) [[unlikely]] nextColumn(out, layout);
 }
 
-// Room for the parentheses, a slot and a line end besides the text.
-inline constexpr size_t kPlainCommandRoom = 2 + 24 + 8;
+// Room for a continuation mark, the parentheses, a slot and a line end
+// besides the text.
+inline constexpr size_t kPlainCommandRoom = 26 + 2 + 24 + 8;
 
 // Blanks before text without a special byte: "(text) Y X T\n" or
 // "(text) Y X N L\n", nothing for blanks alone, then down a line.
@@ -99,7 +106,7 @@ inline void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, 
   const std::array<char, 24>* slot = madeSlot(layout);
   size_t spaces = leadingSpaces(text, length);
   size_t lead = blanks + spaces;
-  if (!firstPiece || slot == nullptr || lead >= kTabledBlanks) [[unlikely]] {
+  if (slot == nullptr || lead >= kTabledBlanks) [[unlikely]] {
     emitPlainPieceSlowly(out, layout, blanks, text, length, firstPiece);
     return;
   }
@@ -107,6 +114,7 @@ inline void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, 
     const ByteKernels& kernels = *layout.kernels;
     size_t visible = length - spaces;
     char* p = out.reserve(2 * visible + kEscapeSlack + kPlainCommandRoom);
+    if (!firstPiece) p = putContinuation(p, *slot);
     *p++ = '(';
     p = kernels.escapeCopy(p, text + spaces, visible);
     *p++ = ')';

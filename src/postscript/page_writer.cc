@@ -23,17 +23,18 @@ char* putText(char* p, std::string_view text) {
 }
 
 // " Y X" with a leading blank.
-char* putPosition(char* p, const LayoutState& layout) {
+char* putPosition(char* p, int32_t y, int32_t x) {
   *p++ = ' ';
-  p = formatDecimal(p, layout.y);
+  p = formatDecimal(p, y);
   *p++ = ' ';
-  return formatDecimal(p, layout.x);
+  return formatDecimal(p, x);
 }
 
-// " Y X" of the cursor. Positions repeat page after page, so each line slot
-// of a page is formatted once and then copied.
+// " Y X" of every line slot of a page, the length in the last byte: the
+// cursor stands at the same positions page after page (layout/page_cursor.h
+// moves it: a pitch down a line, a column width and gap across a column).
 void makeSlots(LayoutState& layout) {
-  int32_t pitch = (layout.bodySize * 11) / 10;
+  int32_t pitch = layout.linePitch;
   int32_t slots = 1;
   if (pitch > 0 && layout.topY > layout.bottomY) {
     slots = std::min<int32_t>((layout.topY - layout.bottomY) / pitch + 1, 4096);
@@ -41,35 +42,20 @@ void makeSlots(LayoutState& layout) {
   if (layout.linesPerColumn > 0) slots = std::min(slots, layout.linesPerColumn);
   layout.slotsPerColumn = slots;
   layout.slotPositions.assign(static_cast<size_t>(slots * layout.columns), {});
+  for (int32_t column = 0; column < layout.columns; ++column) {
+    int32_t x = layout.marginLeft + column * (layout.columnWidth + layout.columnGap);
+    for (int32_t line = 0; line < slots; ++line) {
+      std::array<char, 24>& slot = layout.slotPositions[static_cast<size_t>(column * slots + line)];
+      char* end = putPosition(slot.data(), layout.topY - line * pitch, x);
+      slot[23] = static_cast<char>(end - slot.data());
+    }
+  }
 }
 
-// A slot past the table, or not yet made: formatted, and kept when it fits.
-[[gnu::noinline]] char* putNewSlotPosition(char* p, LayoutState& layout) {
+char* putSlotPosition(char* p, LayoutState& layout) {
   if (layout.slotsPerColumn == 0) makeSlots(layout);
-  auto line = static_cast<uint32_t>(layout.columnLine - 1);
-  auto column = static_cast<uint32_t>(layout.column);
-  auto perColumn = static_cast<uint32_t>(layout.slotsPerColumn);
-  if (line >= perColumn || column >= static_cast<uint32_t>(layout.columns)) {
-    return putPosition(p, layout);  // a slot past the table: formatted each time
-  }
-  std::array<char, 24>& slot = layout.slotPositions[column * perColumn + line];
-  slot[23] = static_cast<char>(putPosition(slot.data(), layout) - slot.data());
-  return putPosition(p, layout);
-}
-
-inline char* putSlotPosition(char* p, LayoutState& layout) {
-  auto line = static_cast<uint32_t>(layout.columnLine - 1);
-  auto column = static_cast<uint32_t>(layout.column);
-  auto perColumn = static_cast<uint32_t>(layout.slotsPerColumn);
-  size_t index = column * perColumn + line;
-  // The slot count is 0 until the table is made, so every test fails then.
-  if (line >= perColumn || index >= layout.slotPositions.size() ||
-      layout.slotPositions[index][23] == 0) [[unlikely]] {
-    return putNewSlotPosition(p, layout);
-  }
-  const std::array<char, 24>& slot = layout.slotPositions[index];
-  std::memcpy(p, slot.data(), 24);  // one copy of the whole slot; the length byte is overwritten
-  return p + slot[23];
+  if (const std::array<char, 24>* slot = madeSlot(layout)) return putSlot(p, *slot);
+  return putPosition(p, layout.y, layout.x);  // a slot past the table: formatted each time
 }
 
 // "Y X K ": the cursor's position without its leading blank.

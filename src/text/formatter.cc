@@ -221,31 +221,52 @@ void emitCutPieces(Out& out, LayoutState& layout, const PlainLine& line, uint64_
   } while (start < total);
 }
 
+// What the fast path's arithmetic takes from the layout, once an input.
+struct PlainShape {
+  uint64_t width = 0;     // characters a piece
+  uint64_t prefix = 0;    // the number prefix's, 0 without numbers
+  uint64_t tabStop = 0;
+  uint64_t firstTab = 0;  // blanks of the first leading tab, after the prefix
+  bool numbered = false;
+  bool wrap = false;
+  bool usable = false;    // false: a column too narrow, every line goes the general way
+};
+
+PlainShape plainShape(const LayoutState& layout, bool numbered) {
+  PlainShape shape;
+  shape.width = layout.lineChars;
+  shape.numbered = numbered;
+  shape.prefix = numbered ? kLinePrefixLength : 0;
+  shape.tabStop = static_cast<uint64_t>(layout.tabStop);
+  shape.firstTab = shape.tabStop - shape.prefix % shape.tabStop;
+  shape.wrap = layout.wrapLines;
+  shape.usable = shape.width != 0 && shape.width >= shape.prefix;
+  return shape;
+}
+
 // The common line, laid out where it stands in the read buffer: its tabs
 // lead and its text needs neither decoding nor octal escapes. Tabs become
 // a count of blanks, and the pieces of a wrapped line are cut from that
 // count and the text without making the expanded line. A numbered line's
 // first piece holds the "%7lu:" prefix (tab stops count from its start).
 // Returns false, having written nothing, for a line the general way must
-// take.
+// take (a number wider than the prefix among them).
 template <typename Out>
-bool formatPlainLine(Out& out, LayoutState& layout, const PlainLine& line, bool numbered,
-                     uint32_t number) {
-  uint64_t width = layout.lineChars;
-  uint64_t stop = static_cast<uint64_t>(layout.tabStop);
-  uint64_t prefix = numbered ? kLinePrefixLength : 0;
-  // A wider prefix, or a column too narrow for one, goes the general way.
-  if (width == 0 || width < prefix || number > 9999999) return false;
-  uint64_t blanks = line.tabs == 0 ? 0 : stop - prefix % stop + (line.tabs - 1) * stop;
+bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
+                     const PlainLine& line, uint32_t number) {
+  if (!shape.usable || number > 9999999) return false;
+  uint64_t width = shape.width;
+  uint64_t prefix = shape.prefix;
+  uint64_t blanks = line.tabs == 0 ? 0 : shape.firstTab + (line.tabs - 1) * shape.tabStop;
   uint64_t total = prefix + blanks + line.length;
-  if (!layout.wrapLines) total = std::min(total, width);
-  if (!numbered && total <= width) {  // the common line: one piece
+  if (!shape.wrap) total = std::min(total, width);
+  if (!shape.numbered && total <= width) {  // the common line: one piece
     uint64_t pieceBlanks = std::min(total, blanks);
     emitPlainPiece(out, layout, pieceBlanks, line.text, total - pieceBlanks, true);
     return true;
   }
   uint64_t start = 0;
-  if (numbered) {
+  if (shape.numbered) {
     start = std::min(width, total);
     uint64_t firstBlanks = std::min(start - prefix, blanks);
     emitNumberedPiece(out, layout, number, firstBlanks, line.text, start - prefix - firstBlanks);
@@ -282,12 +303,13 @@ uint64_t formatFile(InputSource& in, Out& out, LayoutState& layout, std::string_
   size_t waiting = 0;  // bytes of a cut character, moved to the front
   beginFile(out, layout, title);
   bool highSpecial = layout.encoding == TextEncoding::utf8;
+  const PlainShape shape = plainShape(layout, lineNumbers);
   for (;; startOfInput = false) {
     if (waiting == 0 && layout.kernels != nullptr) {
       PlainLines lines = in.plainLines(limit, *layout.kernels, highSpecial);
       uint32_t first = lineNumber;
       PlainLine plain;
-      while (lines.next(plain) && formatPlainLine(out, layout, plain, lineNumbers, lineNumber)) {
+      while (lines.next(plain) && formatPlainLine(out, layout, shape, plain, lineNumber)) {
         lines.take(plain);
         ++lineNumber;
       }

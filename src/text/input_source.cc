@@ -106,7 +106,7 @@ size_t InputSource::readLine(char* line, size_t limit) {
 }
 
 void InputSource::classify(const ByteKernels& kernels, bool highSpecial) {
-  specials_.resize(end_ / 64 + 3);
+  specials_.resize(end_ / 64 + 4);
   kernels.classify(buffer_.data(), end_, highSpecial, specials_.data());
   std::fill(specials_.begin() + static_cast<ptrdiff_t>((end_ + 63) / 64), specials_.end(), 0);
   classifiedEnd_ = end_;

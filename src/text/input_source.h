@@ -95,8 +95,8 @@ class InputSource {
   size_t end_ = 0;
   size_t capacity_ = 0;  // what reads may fill; the over-read room lies behind
   // Bit i: buffer_[i] is special (byte kernels), for bytes below
-  // classifiedEnd_; two clear words follow, so 64 bits read from any byte
-  // up to 8 past the end are defined.
+  // classifiedEnd_; three clear words follow, so 128 bits read from any
+  // byte up to 8 past the end are defined.
   std::vector<uint64_t> specials_;
   size_t classifiedEnd_ = SIZE_MAX;  // SIZE_MAX: not classified
   bool classifiedHigh_ = false;
@@ -120,11 +120,17 @@ inline bool PlainLines::next(PlainLine& line) const {
   size_t start = at_ + tabs;
   size_t word = start / 64;
   unsigned shift = start % 64;
-  // The special bits of the 64 bytes from start; the second shift is in two
-  // steps since a shift by 64 is undefined.
-  uint64_t window = bits_[word] >> shift | (bits_[word + 1] << 1) << (63 - shift);
+  // The special bits of 64 bytes from start, then of the next 64; the
+  // second shift is in two steps since a shift by 64 is undefined.
+  auto bitsFrom = [&](size_t w) { return bits_[w] >> shift | (bits_[w + 1] << 1) << (63 - shift); };
+  uint64_t window = bitsFrom(word);
+  size_t offset = 0;
+  if (window == 0) {  // a line of 64 bytes or more: the next 64
+    window = bitsFrom(word + 1);
+    offset = 64;
+  }
   if (tabs == 8 || window == 0) return nextLong(line);
-  size_t special = start + static_cast<size_t>(std::countr_zero(window));
+  size_t special = start + offset + static_cast<size_t>(std::countr_zero(window));
   if (base_[special] != '\n' || special - at_ >= limit_) return false;
   line.tabs = tabs;
   line.text = base_ + start;
