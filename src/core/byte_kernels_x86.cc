@@ -155,20 +155,21 @@ __attribute__((target("avx2"))) void spreadSixteen(char* out, __m128i x, uint32_
 // often for a branch on them to be predicted. The last step's bytes past
 // the end are copied too, unescaped, and left behind the returned end.
 __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, size_t n) {
+  if (n == 0) return out;
   const EscapeVectors v = {loadBytes(kEscapeBytes.open), loadBytes(kEscapeBytes.close),
                            loadBytes(kEscapeBytes.backslash)};
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
+  for (size_t i = 0;; i += 16) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     uint32_t mask = escapeMask(x, v);
+    size_t left = n - i;
+    if (left <= 16) {  // the last step: only the first left bytes count
+      mask &= (uint32_t{1} << left) - 1;
+      spreadSixteen(out, x, mask, v.backslash);
+      return out + left + std::popcount(mask);
+    }
     spreadSixteen(out, x, mask, v.backslash);
     out += 16 + std::popcount(mask);
   }
-  if (i == n) return out;
-  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-  uint32_t mask = escapeMask(x, v) & ((1u << (n - i)) - 1);
-  spreadSixteen(out, x, mask, v.backslash);
-  return out + (n - i) + std::popcount(mask);
 }
 
 constexpr ByteKernels kSse2 = {"sse2", sse2Classify, sse2EscapeCopy};
