@@ -65,6 +65,11 @@ struct LayoutState {
   // the length.
   std::vector<std::array<char, 24>> slotPositions;
   int32_t slotsPerColumn = 0;
+  // The last line number the fast path wrote, in decimal: the next is made
+  // by adding one to its digits rather than by division.
+  uint32_t numberValue = 0;
+  std::array<char, 8> numberDigits{};
+  size_t numberLength = 0;
 };
 
 // The fonts the prolog defines: PostScript names, sizes in hundredths.

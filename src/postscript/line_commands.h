@@ -123,6 +123,28 @@ inline void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, 
   advanceLine(out, layout);
 }
 
+// The decimal digits of number, at most seven, stored as eight bytes at p.
+inline char* putLineNumber(char* p, LayoutState& layout, uint32_t number) {
+  std::array<char, 8>& digits = layout.numberDigits;
+  if (number == layout.numberValue + 1 && layout.numberLength > 0) {
+    size_t at = layout.numberLength;
+    while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+    if (at > 0) {
+      ++digits[at - 1];
+    } else {  // 9, 99, ... became 10, 100, ...
+      digits[layout.numberLength++] = '0';
+      digits[0] = '1';
+    }
+  } else {
+    char text[20];
+    layout.numberLength = static_cast<size_t>(formatDecimal(text, number) - text);
+    std::memcpy(digits.data(), text, digits.size());
+  }
+  layout.numberValue = number;
+  std::memcpy(p, digits.data(), digits.size());
+  return p + layout.numberLength;
+}
+
 // A numbered line of one piece: "%7lu:", blanks, then the text; the
 // leading blanks of the number are the line's. REQUIRES: number below
 // 10,000,000.
@@ -138,7 +160,7 @@ inline void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t num
   char* p = out.reserve(2 * length + 8 + 32 + kEscapeSlack + kPlainCommandRoom);
   *p++ = '(';
   char* digits = p;
-  p = formatDecimal(p, number);
+  p = putLineNumber(p, layout, number);
   size_t leading = 7 - static_cast<size_t>(p - digits);  // the blanks of "%7lu:"
   *p++ = ':';
   std::memset(p, ' ', 32);
