@@ -45,6 +45,16 @@ class OutputSink {
 #endif
     return buffer_.data() + used_;
   }
+  // reserve, and also where the room ends (the end of the buffer): a run of
+  // many items reserves once and checks its own room.
+  char* reserveAll(size_t length, char*& roomEnd) {
+    char* p = reserve(length);
+    roomEnd = buffer_.data() + buffer_.size();
+#ifndef NDEBUG
+    reservedEnd_ = buffer_.size();
+#endif
+    return p;
+  }
   void commit(char* end) {
     size_t used = static_cast<size_t>(end - buffer_.data());
 #ifndef NDEBUG

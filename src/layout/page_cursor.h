@@ -29,12 +29,26 @@ inline void pageEnded(LayoutState& l) {
   l.pageOpen = false;
 }
 
-// Down one line after a piece; true when that filled the column (the
-// bottom or the line limit reached), which then ends at once.
+// True when the cursor stands past the column: below the bottom or past
+// the line limit.
+inline bool pastColumn(const LayoutState& l) {
+  return l.y < l.bottomY || (l.linesPerColumn > 0 && l.columnLine > l.linesPerColumn);
+}
+
+// Down one line after a piece; true when that filled the column, which then
+// ends at once.
 inline bool lineTaken(LayoutState& l) {
   ++l.columnLine;
   l.y -= l.linePitch;
-  return l.y < l.bottomY || (l.linesPerColumn > 0 && l.columnLine > l.linesPerColumn);
+  return pastColumn(l);
+}
+
+// Down count lines at once, none of which but the last may fill the column:
+// the same as count calls of lineTaken.
+inline bool linesTaken(LayoutState& l, int32_t count) {
+  l.columnLine += count;
+  l.y -= count * l.linePitch;
+  return pastColumn(l);
 }
 
 // To the top of the next column, or past the last one, where endPage()

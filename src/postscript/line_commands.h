@@ -145,6 +145,71 @@ inline char* putLineNumber(char* p, LayoutState& layout, uint32_t number) {
   return p + layout.numberLength;
 }
 
+// The plain lines of one column, written with the cursor and the output
+// position held here rather than in the layout and the output stream, so
+// that a line costs no more than its bytes: its slot is the next of the
+// table, and the column ends when the slots do. finish() hands both back.
+// The table holds no more slots than the column takes lines, so only the
+// last line can fill the column.
+class ColumnLines {
+ public:
+  // REQUIRES: madeSlot(layout) is not null.
+  ColumnLines(OutputSink& out, LayoutState& layout)
+      : out_(out),
+        layout_(layout),
+        escapeCopy_(layout.kernels->escapeCopy),
+        slot_(madeSlot(layout)),
+        left_(static_cast<uint32_t>(layout.slotsPerColumn - (layout.columnLine - 1))),
+        room_(2 * size_t{layout.lineChars} + kEscapeSlack + kPlainCommandRoom) {
+    p_ = out_.reserveAll(room_, end_);
+  }
+  ColumnLines(const ColumnLines&) = delete;
+  ColumnLines& operator=(const ColumnLines&) = delete;
+
+  bool full() const { return left_ == 0; }
+
+  // A line of one piece, blanks then at most lineChars characters of text
+  // without a special byte, as emitPlainPiece writes it. False, having
+  // written nothing, for 64 blanks or more, which the page writer takes.
+  bool put(size_t blanks, const char* text, size_t length) {
+    size_t spaces = leadingSpaces(text, length);
+    size_t lead = blanks + spaces;
+    if (lead >= kTabledBlanks) [[unlikely]] return false;
+    if (spaces < length) {
+      if (static_cast<size_t>(end_ - p_) < room_) [[unlikely]] {
+        out_.commit(p_);
+        p_ = out_.reserveAll(room_, end_);
+      }
+      *p_++ = '(';
+      p_ = escapeCopy_(p_, text + spaces, length - spaces);
+      *p_++ = ')';
+      p_ = putTabledLineEnd(putSlot(p_, *slot_), lead);
+    }
+    ++slot_;
+    --left_;
+    ++taken_;
+    return true;
+  }
+
+  // Commits the output and moves the cursor down the lines taken, to the
+  // next column when they filled this one.
+  void finish() {
+    out_.commit(p_);
+    if (taken_ > 0 && linesTaken(layout_, static_cast<int32_t>(taken_))) nextColumn(out_, layout_);
+  }
+
+ private:
+  OutputSink& out_;
+  LayoutState& layout_;
+  char* (*escapeCopy_)(char*, const char*, size_t);
+  const std::array<char, 24>* slot_;
+  uint32_t left_;   // slots of the column below the cursor's, its own included
+  uint32_t taken_ = 0;
+  size_t room_;     // what a line may take at most
+  char* p_ = nullptr;
+  char* end_ = nullptr;
+};
+
 // A numbered line of one piece: "%7lu:", blanks, then the text; the
 // leading blanks of the number are the line's. REQUIRES: number below
 // 10,000,000.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "pdf/pdf_cursor.h"
@@ -276,6 +277,43 @@ bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
   return true;
 }
 
+// A plain line for a column run: one piece, unnumbered. False, having
+// written nothing, when the line needs more (pieces, 64 blanks or more).
+bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& line) {
+  uint64_t blanks = line.tabs == 0 ? 0 : shape.firstTab + (line.tabs - 1) * shape.tabStop;
+  uint64_t total = blanks + line.length;
+  if (!shape.wrap) total = std::min(total, shape.width);
+  if (total > shape.width) return false;
+  uint64_t pieceBlanks = std::min(total, blanks);
+  return column.put(pieceBlanks, line.text, total - pieceBlanks);
+}
+
+// Lays out the cursor's lines while they are plain. Unnumbered PostScript
+// lines of one piece go a column at a time through ColumnLines; every other
+// line, and the first of a page, goes one at a time.
+template <typename Out>
+void takePlainLines(Out& out, LayoutState& layout, const PlainShape& shape, PlainLines& lines,
+                    uint32_t& lineNumber) {
+  PlainLine plain;
+  for (;;) {
+    if constexpr (std::is_same_v<Out, OutputSink>) {
+      if (shape.usable && !shape.numbered && madeSlot(layout) != nullptr) {
+        ColumnLines column(out, layout);
+        while (!column.full() && lines.next(plain) && putInColumn(column, shape, plain)) {
+          lines.take(plain);
+          ++lineNumber;
+        }
+        bool full = column.full();
+        column.finish();
+        if (full) continue;
+      }
+    }
+    if (!lines.next(plain) || !formatPlainLine(out, layout, shape, plain, lineNumber)) return;
+    lines.take(plain);
+    ++lineNumber;
+  }
+}
+
 }  // namespace
 
 char* writeLinePrefix(char* end, uint32_t number) {
@@ -308,11 +346,7 @@ uint64_t formatFile(InputSource& in, Out& out, LayoutState& layout, std::string_
     if (waiting == 0 && layout.kernels != nullptr) {
       PlainLines lines = in.plainLines(limit, *layout.kernels, highSpecial);
       uint32_t first = lineNumber;
-      PlainLine plain;
-      while (lines.next(plain) && formatPlainLine(out, layout, shape, plain, lineNumber)) {
-        lines.take(plain);
-        ++lineNumber;
-      }
+      takePlainLines(out, layout, shape, lines, lineNumber);
       in.resume(lines);
       if (lineNumber != first) {
         textSeen = true;
