@@ -288,6 +288,26 @@ bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& 
   return column.put(pieceBlanks, line.text, total - pieceBlanks);
 }
 
+// One column's run of plain lines (see takePlainLines); a function of its
+// own, with the cursor copied into it, so that its loop has the registers.
+// Returns whether the column filled.
+[[gnu::noinline]] bool takeColumn(OutputSink& out, LayoutState& layout, const PlainShape& shape,
+                                  PlainLines& lines, uint32_t& lineNumber) {
+  ColumnLines column(out, layout);
+  PlainLines cursor = lines;
+  PlainLine plain;
+  uint32_t taken = 0;
+  while (!column.full() && cursor.next(plain) && putInColumn(column, shape, plain)) {
+    cursor.take(plain);
+    ++taken;
+  }
+  lines = cursor;
+  lineNumber += taken;
+  bool full = column.full();
+  column.finish();
+  return full;
+}
+
 // Lays out the cursor's lines while they are plain. Unnumbered PostScript
 // lines of one piece go a column at a time through ColumnLines; every other
 // line, and the first of a page, goes one at a time.
@@ -297,15 +317,9 @@ void takePlainLines(Out& out, LayoutState& layout, const PlainShape& shape, Plai
   PlainLine plain;
   for (;;) {
     if constexpr (std::is_same_v<Out, OutputSink>) {
-      if (shape.usable && !shape.numbered && madeSlot(layout) != nullptr) {
-        ColumnLines column(out, layout);
-        while (!column.full() && lines.next(plain) && putInColumn(column, shape, plain)) {
-          lines.take(plain);
-          ++lineNumber;
-        }
-        bool full = column.full();
-        column.finish();
-        if (full) continue;
+      if (shape.usable && !shape.numbered && madeSlot(layout) != nullptr &&
+          takeColumn(out, layout, shape, lines, lineNumber)) {
+        continue;
       }
     }
     if (!lines.next(plain) || !formatPlainLine(out, layout, shape, plain, lineNumber)) return;

@@ -114,21 +114,20 @@ void InputSource::classify(const ByteKernels& kernels, bool highSpecial) {
   classifiedBy_ = &kernels;
 }
 
-bool PlainLines::nextLong(PlainLine& line) const {
-  size_t stop = at_ + std::min(end_ - at_, limit_);
-  size_t start = at_;
-  while (start < stop && base_[start] == '\t') ++start;
+PlainLine PlainLines::nextLong(const char* base, const uint64_t* bits, size_t at, size_t end,
+                               size_t limit) {
+  size_t stop = at + std::min(end - at, limit);
+  size_t start = at;
+  while (start < stop && base[start] == '\t') ++start;
   // The first special byte in [start, stop), else stop.
   size_t word = start / 64;
-  uint64_t bits = bits_[word] & (~uint64_t{0} << (start % 64));
-  while (bits == 0 && ++word * 64 < stop) bits = bits_[word];
-  size_t special = bits == 0 ? stop
-                             : std::min(word * 64 + static_cast<size_t>(std::countr_zero(bits)), stop);
-  if (special == stop || base_[special] != '\n') return false;
-  line.tabs = start - at_;
-  line.text = base_ + start;
-  line.length = special - start;
-  return true;
+  uint64_t found = bits[word] & (~uint64_t{0} << (start % 64));
+  while (found == 0 && ++word * 64 < stop) found = bits[word];
+  size_t special = found == 0
+                       ? stop
+                       : std::min(word * 64 + static_cast<size_t>(std::countr_zero(found)), stop);
+  if (special == stop || base[special] != '\n') return {};
+  return {start - at, base + start, special - start};
 }
 
 PlainLines InputSource::plainLines(size_t limit, const ByteKernels& kernels, bool highSpecial) {

@@ -40,7 +40,10 @@ class PlainLines {
 
  private:
   friend class InputSource;
-  bool nextLong(PlainLine& line) const;  // next() for a line the quick steps miss
+  // next() for a line the quick steps miss; a null text when there is none.
+  // Static, so that a cursor held in registers need not be stored for it.
+  static PlainLine nextLong(const char* base, const uint64_t* bits, size_t at, size_t end,
+                            size_t limit);
 
   const char* base_ = nullptr;
   const uint64_t* bits_ = nullptr;  // the block's special bits
@@ -129,7 +132,10 @@ inline bool PlainLines::next(PlainLine& line) const {
     window = bitsFrom(word + 1);
     offset = 64;
   }
-  if (tabs == 8 || window == 0) return nextLong(line);
+  if (tabs == 8 || window == 0) [[unlikely]] {
+    line = nextLong(base_, bits_, at_, end_, limit_);
+    return line.text != nullptr;
+  }
   size_t special = start + offset + static_cast<size_t>(std::countr_zero(window));
   if (base_[special] != '\n' || special - at_ >= limit_) return false;
   line.tabs = tabs;
