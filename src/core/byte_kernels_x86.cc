@@ -102,39 +102,38 @@ __attribute__((target("avx2"))) void avx2Classify(const char* p, size_t n, bool 
   }
 }
 
-// The shuffle that spreads eight bytes with the given escape mask.
-__attribute__((target("avx2"))) __m128i spreadShuffle(unsigned mask) {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[mask].data()));
-}
-
-// The bytes the escape kernel compares with, each filling a vector, loaded
-// rather than broadcast on every call.
-struct alignas(16) EscapeBytes {
-  std::array<uint8_t, 16> open, close, backslash;
+// An escape byte found by its low nibble: entry n of the table is the
+// escape byte whose low nibble is n ('(' 0x28, ')' 0x29, backslash 0x5C),
+// else a byte whose low nibble is not n, which no byte with that nibble
+// equals. One shuffle and one compare find all three.
+struct alignas(16) EscapeTables {
+  std::array<uint8_t, 16> byLowNibble;
+  std::array<uint8_t, 16> lowNibble;
+  std::array<uint8_t, 16> backslash;
 };
 
-constexpr EscapeBytes makeEscapeBytes() {
-  EscapeBytes b{};
-  b.open.fill('(');
-  b.close.fill(')');
-  b.backslash.fill('\\');
-  return b;
+constexpr EscapeTables makeEscapeTables() {
+  EscapeTables t{};
+  for (size_t n = 0; n < 16; ++n) t.byLowNibble[n] = n == 0 ? 1 : 0;
+  for (uint8_t c : {'(', ')', '\\'}) t.byLowNibble[c & 0x0f] = c;
+  t.lowNibble.fill(0x0f);
+  t.backslash.fill('\\');
+  return t;
 }
 
-constexpr EscapeBytes kEscapeBytes = makeEscapeBytes();
+constexpr EscapeTables kEscapeTables = makeEscapeTables();
 
 __m128i loadBytes(const std::array<uint8_t, 16>& bytes) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
 }
 
 struct EscapeVectors {
-  __m128i open, close, backslash;
+  __m128i byLowNibble, lowNibble, backslash;
 };
 
 __attribute__((target("avx2"))) uint32_t escapeMask(__m128i x, const EscapeVectors& v) {
-  __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, v.open), _mm_cmpeq_epi8(x, v.close)),
-                              _mm_cmpeq_epi8(x, v.backslash));
-  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  __m128i expected = _mm_shuffle_epi8(v.byLowNibble, _mm_and_si128(x, v.lowNibble));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(expected, x)));
 }
 
 // Sixteen bytes escaped, each eight spread by its shuffle (their high half
@@ -142,12 +141,17 @@ __attribute__((target("avx2"))) uint32_t escapeMask(__m128i x, const EscapeVecto
 // eight ended. Stores 16 + 8 + popcount(low eight bits of mask) bytes.
 __attribute__((target("avx2"))) void spreadSixteen(char* out, __m128i x, uint32_t mask,
                                                    __m128i backslash) {
-  unsigned low = mask & 0xff;
-  unsigned high = mask >> 8;
-  __m128i first = _mm_shuffle_epi8(_mm_unpacklo_epi64(x, backslash), spreadShuffle(low));
-  __m128i second = _mm_shuffle_epi8(_mm_unpackhi_epi64(x, backslash), spreadShuffle(high));
+  // The two table offsets, sixteen bytes an entry.
+  uint32_t lowOffset = (mask << 4) & 0xff0;
+  uint32_t highOffset = (mask >> 4) & 0xff0;
+  const uint8_t* table = kSpread.shuffle[0].data();
+  __m128i lowShuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(table + lowOffset));
+  __m128i highShuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(table + highOffset));
+  __m128i first = _mm_shuffle_epi8(_mm_unpacklo_epi64(x, backslash), lowShuffle);
+  __m128i second = _mm_shuffle_epi8(_mm_unpackhi_epi64(x, backslash), highShuffle);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 + std::popcount(low)), second);
+  auto lowEscapes = static_cast<uint32_t>(std::popcount(mask & 0xff));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 + lowEscapes), second);
 }
 
 // Sixteen bytes a step (measured faster than thirty-two on lines of source
@@ -156,8 +160,8 @@ __attribute__((target("avx2"))) void spreadSixteen(char* out, __m128i x, uint32_
 // the end are copied too, unescaped, and left behind the returned end.
 __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, size_t n) {
   if (n == 0) return out;
-  const EscapeVectors v = {loadBytes(kEscapeBytes.open), loadBytes(kEscapeBytes.close),
-                           loadBytes(kEscapeBytes.backslash)};
+  const EscapeVectors v = {loadBytes(kEscapeTables.byLowNibble), loadBytes(kEscapeTables.lowNibble),
+                           loadBytes(kEscapeTables.backslash)};
   for (size_t i = 0;; i += 16) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     uint32_t mask = escapeMask(x, v);
@@ -165,10 +169,10 @@ __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, s
     if (left <= 16) {  // the last step: only the first left bytes count
       mask &= (uint32_t{1} << left) - 1;
       spreadSixteen(out, x, mask, v.backslash);
-      return out + left + std::popcount(mask);
+      return out + left + static_cast<uint32_t>(std::popcount(mask));
     }
     spreadSixteen(out, x, mask, v.backslash);
-    out += 16 + std::popcount(mask);
+    out += 16 + static_cast<uint32_t>(std::popcount(mask));
   }
 }
 

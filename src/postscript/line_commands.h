@@ -159,14 +159,16 @@ class ColumnLines {
         layout_(layout),
         escapeCopy_(layout.kernels->escapeCopy),
         slot_(madeSlot(layout)),
-        left_(static_cast<uint32_t>(layout.slotsPerColumn - (layout.columnLine - 1))),
+        slots_(static_cast<uint32_t>(layout.slotsPerColumn - (layout.columnLine - 1))),
+        left_(slots_),
         room_(2 * size_t{layout.lineChars} + kEscapeSlack + kPlainCommandRoom) {
-    p_ = out_.reserveAll(room_, end_);
+    reserve();
   }
   ColumnLines(const ColumnLines&) = delete;
   ColumnLines& operator=(const ColumnLines&) = delete;
 
   bool full() const { return left_ == 0; }
+  uint32_t taken() const { return slots_ - left_; }
 
   // A line of one piece, blanks then at most lineChars characters of text
   // without a special byte, as emitPlainPiece writes it. False, having
@@ -176,9 +178,9 @@ class ColumnLines {
     size_t lead = blanks + spaces;
     if (lead >= kTabledBlanks) [[unlikely]] return false;
     if (spaces < length) {
-      if (static_cast<size_t>(end_ - p_) < room_) [[unlikely]] {
+      if (p_ > last_) [[unlikely]] {
         out_.commit(p_);
-        p_ = out_.reserveAll(room_, end_);
+        reserve();
       }
       *p_++ = '(';
       p_ = escapeCopy_(p_, text + spaces, length - spaces);
@@ -187,7 +189,6 @@ class ColumnLines {
     }
     ++slot_;
     --left_;
-    ++taken_;
     return true;
   }
 
@@ -195,19 +196,26 @@ class ColumnLines {
   // next column when they filled this one.
   void finish() {
     out_.commit(p_);
-    if (taken_ > 0 && linesTaken(layout_, static_cast<int32_t>(taken_))) nextColumn(out_, layout_);
+    if (taken() > 0 && linesTaken(layout_, static_cast<int32_t>(taken()))) nextColumn(out_, layout_);
   }
 
  private:
+  // Room for room_ bytes from p_, and the last place a line may start.
+  void reserve() {
+    char* end;
+    p_ = out_.reserveAll(room_, end);
+    last_ = end - room_;
+  }
+
   OutputSink& out_;
   LayoutState& layout_;
   char* (*escapeCopy_)(char*, const char*, size_t);
   const std::array<char, 24>* slot_;
-  uint32_t left_;   // slots of the column below the cursor's, its own included
-  uint32_t taken_ = 0;
+  uint32_t slots_;  // slots of the column from the cursor's down
+  uint32_t left_;   // of those, the ones not yet taken
   size_t room_;     // what a line may take at most
   char* p_ = nullptr;
-  char* end_ = nullptr;
+  char* last_ = nullptr;
 };
 
 // A numbered line of one piece: "%7lu:", blanks, then the text; the

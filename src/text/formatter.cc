@@ -230,6 +230,7 @@ struct PlainShape {
   uint64_t firstTab = 0;  // blanks of the first leading tab, after the prefix
   bool numbered = false;
   bool wrap = false;
+  uint64_t cutWidth = 0;  // where a line is cut: the width, or never when wrapping
   bool usable = false;    // false: a column too narrow, every line goes the general way
 };
 
@@ -241,6 +242,7 @@ PlainShape plainShape(const LayoutState& layout, bool numbered) {
   shape.tabStop = static_cast<uint64_t>(layout.tabStop);
   shape.firstTab = shape.tabStop - shape.prefix % shape.tabStop;
   shape.wrap = layout.wrapLines;
+  shape.cutWidth = shape.wrap ? UINT64_MAX : shape.width;
   shape.usable = shape.width != 0 && shape.width >= shape.prefix;
   return shape;
 }
@@ -280,9 +282,8 @@ bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
 // A plain line for a column run: one piece, unnumbered. False, having
 // written nothing, when the line needs more (pieces, 64 blanks or more).
 bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& line) {
-  uint64_t blanks = line.tabs == 0 ? 0 : shape.firstTab + (line.tabs - 1) * shape.tabStop;
-  uint64_t total = blanks + line.length;
-  if (!shape.wrap) total = std::min(total, shape.width);
+  uint64_t blanks = line.tabs * shape.tabStop;  // without a prefix every tab is a whole stop
+  uint64_t total = std::min(blanks + line.length, shape.cutWidth);
   if (total > shape.width) return false;
   uint64_t pieceBlanks = std::min(total, blanks);
   return column.put(pieceBlanks, line.text, total - pieceBlanks);
@@ -296,13 +297,11 @@ bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& 
   ColumnLines column(out, layout);
   PlainLines cursor = lines;
   PlainLine plain;
-  uint32_t taken = 0;
   while (!column.full() && cursor.next(plain) && putInColumn(column, shape, plain)) {
     cursor.take(plain);
-    ++taken;
   }
   lines = cursor;
-  lineNumber += taken;
+  lineNumber += column.taken();
   bool full = column.full();
   column.finish();
   return full;
