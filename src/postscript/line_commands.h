@@ -96,8 +96,9 @@ inline void advanceLine(OutputSink& out, LayoutState& layout) {
 }
 
 // Room for a continuation mark, the parentheses, a slot and a line end
-// besides the text.
+// besides the text; and for a line number and 32 blanks after it.
 inline constexpr size_t kPlainCommandRoom = 26 + 2 + 24 + 8;
+inline constexpr size_t kNumberRoom = 8 + 32;
 
 // Blanks before text without a special byte: "(text) Y X T\n" or
 // "(text) Y X N L\n", nothing for blanks alone, then down a line.
@@ -161,7 +162,7 @@ class ColumnLines {
         slot_(madeSlot(layout)),
         slots_(static_cast<uint32_t>(layout.slotsPerColumn - (layout.columnLine - 1))),
         left_(slots_),
-        room_(2 * size_t{layout.lineChars} + kEscapeSlack + kPlainCommandRoom) {
+        room_(2 * size_t{layout.lineChars} + kEscapeSlack + kPlainCommandRoom + kNumberRoom) {
     reserve();
   }
   ColumnLines(const ColumnLines&) = delete;
@@ -187,6 +188,29 @@ class ColumnLines {
       *p_++ = ')';
       p_ = putTabledLineEnd(putSlot(p_, *slot_), lead);
     }
+    ++slot_;
+    --left_;
+    return true;
+  }
+
+  // A numbered line of one piece, as emitNumberedPiece writes it. False,
+  // having written nothing, for more than 32 blanks. REQUIRES: number below
+  // 10,000,000.
+  bool putNumbered(uint32_t number, size_t blanks, const char* text, size_t length) {
+    if (blanks > 32) [[unlikely]] return false;
+    if (p_ > last_) [[unlikely]] {
+      out_.commit(p_);
+      reserve();
+    }
+    *p_++ = '(';
+    char* digits = p_;
+    p_ = putLineNumber(p_, layout_, number);
+    size_t leading = 7 - static_cast<size_t>(p_ - digits);  // the blanks of "%7lu:"
+    *p_++ = ':';
+    std::memset(p_, ' ', 32);
+    p_ = escapeCopy_(p_ + blanks, text, length);
+    *p_++ = ')';
+    p_ = putTabledLineEnd(putSlot(p_, *slot_), leading);
     ++slot_;
     --left_;
     return true;
@@ -230,7 +254,7 @@ inline void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t num
   }
   const ByteKernels& kernels = *layout.kernels;
   // The number (8 characters) and 32 blanks, of which the first count.
-  char* p = out.reserve(2 * length + 8 + 32 + kEscapeSlack + kPlainCommandRoom);
+  char* p = out.reserve(2 * length + kNumberRoom + kEscapeSlack + kPlainCommandRoom);
   *p++ = '(';
   char* digits = p;
   p = putLineNumber(p, layout, number);

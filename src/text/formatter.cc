@@ -289,17 +289,35 @@ bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& 
   return column.put(pieceBlanks, line.text, total - pieceBlanks);
 }
 
+// The same for a numbered line: the prefix, its blanks and its text in
+// one piece.
+bool putNumberedInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& line,
+                         uint32_t number) {
+  if (number > 9999999) return false;
+  uint64_t blanks = line.tabs == 0 ? 0 : shape.firstTab + (line.tabs - 1) * shape.tabStop;
+  uint64_t total = std::min(shape.prefix + blanks + line.length, shape.cutWidth);
+  if (total > shape.width) return false;
+  uint64_t firstBlanks = std::min(total - shape.prefix, blanks);
+  return column.putNumbered(number, firstBlanks, line.text, total - shape.prefix - firstBlanks);
+}
+
 // One column's run of plain lines (see takePlainLines); a function of its
 // own, with the cursor copied into it, so that its loop has the registers.
 // Returns whether the column filled.
+template <bool Numbered>
 [[gnu::noinline]] bool takeColumn(OutputSink& out, LayoutState& layout, const PlainShape& shape,
                                   PlainLines& lines, uint32_t& lineNumber) {
   ColumnLines column(out, layout);
   PlainLines cursor = lines;
   PlainLine plain;
-  while (!column.full() && cursor.next(plain) && putInColumn(column, shape, plain)) {
-    cursor.take(plain);
-  }
+  auto put = [&] {
+    if constexpr (Numbered) {
+      return putNumberedInColumn(column, shape, plain, lineNumber + column.taken());
+    } else {
+      return putInColumn(column, shape, plain);
+    }
+  };
+  while (!column.full() && cursor.next(plain) && put()) cursor.take(plain);
   lines = cursor;
   lineNumber += column.taken();
   bool full = column.full();
@@ -307,17 +325,18 @@ bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& 
   return full;
 }
 
-// Lays out the cursor's lines while they are plain. Unnumbered PostScript
-// lines of one piece go a column at a time through ColumnLines; every other
-// line, and the first of a page, goes one at a time.
+// Lays out the cursor's lines while they are plain. PostScript lines of one
+// piece go a column at a time through ColumnLines; every other line, and
+// the first of a page, goes one at a time.
 template <typename Out>
 void takePlainLines(Out& out, LayoutState& layout, const PlainShape& shape, PlainLines& lines,
                     uint32_t& lineNumber) {
   PlainLine plain;
   for (;;) {
     if constexpr (std::is_same_v<Out, OutputSink>) {
-      if (shape.usable && !shape.numbered && madeSlot(layout) != nullptr &&
-          takeColumn(out, layout, shape, lines, lineNumber)) {
+      if (shape.usable && madeSlot(layout) != nullptr &&
+          (shape.numbered ? takeColumn<true>(out, layout, shape, lines, lineNumber)
+                          : takeColumn<false>(out, layout, shape, lines, lineNumber))) {
         continue;
       }
     }
