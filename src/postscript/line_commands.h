@@ -51,6 +51,9 @@ inline char* putTabledLineEnd(char* p, size_t blanks) {
   return p + kLineEnds[blanks][7];
 }
 
+// " N L\n" for any count (page_writer.cc).
+char* putFormattedLineEnd(char* p, size_t blanks);
+
 // The leading spaces of a piece, eight bytes at a time. REQUIRES: text
 // readable up to length + 8 bytes (the input buffer's over-read room).
 inline size_t leadingSpaces(const char* text, size_t length) {
@@ -95,9 +98,9 @@ inline void advanceLine(OutputSink& out, LayoutState& layout) {
   if (lineTaken(layout)) [[unlikely]] nextColumn(out, layout);
 }
 
-// Room for a continuation mark, the parentheses, a slot and a line end
-// besides the text; and for a line number and 32 blanks after it.
-inline constexpr size_t kPlainCommandRoom = 26 + 2 + 24 + 8;
+// Room for a continuation mark, the parentheses, a slot and a line end (of
+// any count) besides the text; and for a line number and 32 blanks after it.
+inline constexpr size_t kPlainCommandRoom = 26 + 2 + 24 + 24;
 inline constexpr size_t kNumberRoom = 8 + 32;
 
 // Blanks before text without a special byte: "(text) Y X T\n" or
@@ -169,51 +172,49 @@ class ColumnLines {
   ColumnLines& operator=(const ColumnLines&) = delete;
 
   bool full() const { return left_ == 0; }
-  uint32_t taken() const { return slots_ - left_; }
+  // Whether the column still has a slot for each of count pieces.
+  bool fits(uint64_t count) const { return count <= left_; }
+  uint32_t taken() const { return slots_ - left_; }  // slots, one a piece
 
-  // A line of one piece, blanks then at most lineChars characters of text
-  // without a special byte, as emitPlainPiece writes it. False, having
-  // written nothing, for 64 blanks or more, which the page writer takes.
-  bool put(size_t blanks, const char* text, size_t length) {
+  // A piece of blanks then text without a special byte, as emitPlainPiece
+  // writes it. REQUIRES: a slot left (fits), blanks and length together at
+  // most lineChars.
+  void putPiece(size_t blanks, const char* text, size_t length, bool continued) {
     size_t spaces = leadingSpaces(text, length);
     size_t lead = blanks + spaces;
-    if (lead >= kTabledBlanks) [[unlikely]] return false;
     if (spaces < length) {
-      if (p_ > last_) [[unlikely]] {
-        out_.commit(p_);
-        reserve();
-      }
+      makeRoom();
+      if (continued) p_ = putContinuation(p_, *slot_);
       *p_++ = '(';
       p_ = escapeCopy_(p_, text + spaces, length - spaces);
       *p_++ = ')';
-      p_ = putTabledLineEnd(putSlot(p_, *slot_), lead);
+      p_ = putSlot(p_, *slot_);
+      p_ = lead < kTabledBlanks ? putTabledLineEnd(p_, lead) : putFormattedLineEnd(p_, lead);
     }
     ++slot_;
     --left_;
-    return true;
   }
 
-  // A numbered line of one piece, as emitNumberedPiece writes it. False,
-  // having written nothing, for more than 32 blanks. REQUIRES: number below
-  // 10,000,000.
-  bool putNumbered(uint32_t number, size_t blanks, const char* text, size_t length) {
-    if (blanks > 32) [[unlikely]] return false;
-    if (p_ > last_) [[unlikely]] {
-      out_.commit(p_);
-      reserve();
-    }
+  // A numbered line's first piece, "%7lu:" then blanks then text, as
+  // emitNumberedPiece writes it. REQUIRES: as putPiece, the prefix counted
+  // in lineChars; number below 10,000,000.
+  void putNumbered(uint32_t number, size_t blanks, const char* text, size_t length) {
+    makeRoom();
     *p_++ = '(';
     char* digits = p_;
     p_ = putLineNumber(p_, layout_, number);
     size_t leading = 7 - static_cast<size_t>(p_ - digits);  // the blanks of "%7lu:"
     *p_++ = ':';
-    std::memset(p_, ' ', 32);
+    if (blanks <= 32) [[likely]] {
+      std::memset(p_, ' ', 32);  // a constant count: two stores, not a call
+    } else {
+      std::memset(p_, ' ', blanks);
+    }
     p_ = escapeCopy_(p_ + blanks, text, length);
     *p_++ = ')';
     p_ = putTabledLineEnd(putSlot(p_, *slot_), leading);
     ++slot_;
     --left_;
-    return true;
   }
 
   // Commits the output and moves the cursor down the lines taken, to the
@@ -224,6 +225,13 @@ class ColumnLines {
   }
 
  private:
+  void makeRoom() {
+    if (p_ > last_) [[unlikely]] {
+      out_.commit(p_);
+      reserve();
+    }
+  }
+
   // Room for room_ bytes from p_, and the last place a line may start.
   void reserve() {
     char* end;

@@ -13,6 +13,13 @@
 
 namespace quillpage {
 
+char* putFormattedLineEnd(char* p, size_t blanks) {
+  *p++ = ' ';
+  p = formatDecimal(p, static_cast<int64_t>(blanks));
+  std::memcpy(p, " L\n", 3);
+  return p + 3;
+}
+
 namespace {
 
 // Line commands are formatted straight into the output buffer: they are
@@ -69,8 +76,7 @@ char* putContinuationMark(char* p, LayoutState& layout) {
 // bytes at p.
 char* putLineEnd(char* p, size_t blanks) {
   if (blanks < kTabledBlanks) [[likely]] return putTabledLineEnd(p, blanks);
-  *p++ = ' ';
-  return putText(formatDecimal(p, static_cast<int64_t>(blanks)), " L\n");
+  return putFormattedLineEnd(p, blanks);
 }
 
 // The rest of a line command: "Y X K " before the literal and " Y X N L\n"

@@ -208,18 +208,27 @@ size_t cutCharacterStart(const char* text, size_t length) {
 // The pieces of a plain line from column start to total, where the first
 // before columns are blanks (of tabs, and of a number prefix the caller
 // wrote) and the text follows; each piece is width columns but the last.
-template <typename Out>
-void emitCutPieces(Out& out, LayoutState& layout, const PlainLine& line, uint64_t before,
-                   uint64_t start, uint64_t total) {
-  uint64_t width = layout.lineChars;
+// piece(blanks, from, to, first) takes each: its blanks, then the text
+// from offset from to offset to.
+template <typename Piece>
+void forEachPiece(uint64_t width, uint64_t before, uint64_t start, uint64_t total, Piece piece) {
   do {
     uint64_t end = std::min(start + width, total);
     uint64_t pieceBlanks = start < before ? std::min(end, before) - start : 0;
     uint64_t from = start > before ? start - before : 0;
     uint64_t to = end > before ? end - before : 0;
-    emitPlainPiece(out, layout, pieceBlanks, line.text + from, to - from, start == 0);
+    piece(pieceBlanks, from, to, start == 0);
     start = end;
   } while (start < total);
+}
+
+template <typename Out>
+void emitCutPieces(Out& out, LayoutState& layout, const PlainLine& line, uint64_t before,
+                   uint64_t start, uint64_t total) {
+  forEachPiece(layout.lineChars, before, start, total,
+               [&](uint64_t blanks, uint64_t from, uint64_t to, bool first) {
+                 emitPlainPiece(out, layout, blanks, line.text + from, to - from, first);
+               });
 }
 
 // What the fast path's arithmetic takes from the layout, once an input.
@@ -279,26 +288,41 @@ bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
   return true;
 }
 
-// A plain line for a column run: one piece, unnumbered. False, having
-// written nothing, when the line needs more (pieces, 64 blanks or more).
+// A plain line for a column run, in as many pieces as it takes. False,
+// having written nothing, when the column has fewer slots left.
 bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& line) {
+  uint64_t width = shape.width;
   uint64_t blanks = line.tabs * shape.tabStop;  // without a prefix every tab is a whole stop
   uint64_t total = std::min(blanks + line.length, shape.cutWidth);
-  if (total > shape.width) return false;
-  uint64_t pieceBlanks = std::min(total, blanks);
-  return column.put(pieceBlanks, line.text, total - pieceBlanks);
+  if (total <= width) [[likely]] {  // the common line: one piece
+    uint64_t pieceBlanks = std::min(total, blanks);
+    column.putPiece(pieceBlanks, line.text, total - pieceBlanks, false);
+    return true;
+  }
+  if (!column.fits((total + width - 1) / width)) return false;
+  forEachPiece(width, blanks, 0, total, [&](uint64_t b, uint64_t from, uint64_t to, bool first) {
+    column.putPiece(b, line.text + from, to - from, !first);
+  });
+  return true;
 }
 
-// The same for a numbered line: the prefix, its blanks and its text in
-// one piece.
+// The same for a numbered line: its first piece holds the prefix.
 bool putNumberedInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& line,
                          uint32_t number) {
   if (number > 9999999) return false;
+  uint64_t width = shape.width;
+  uint64_t prefix = shape.prefix;
   uint64_t blanks = line.tabs == 0 ? 0 : shape.firstTab + (line.tabs - 1) * shape.tabStop;
-  uint64_t total = std::min(shape.prefix + blanks + line.length, shape.cutWidth);
-  if (total > shape.width) return false;
-  uint64_t firstBlanks = std::min(total - shape.prefix, blanks);
-  return column.putNumbered(number, firstBlanks, line.text, total - shape.prefix - firstBlanks);
+  uint64_t total = std::min(prefix + blanks + line.length, shape.cutWidth);
+  uint64_t start = std::min(width, total);
+  if (start < total && !column.fits(1 + (total - start + width - 1) / width)) return false;
+  uint64_t firstBlanks = std::min(start - prefix, blanks);
+  column.putNumbered(number, firstBlanks, line.text, start - prefix - firstBlanks);
+  if (start == total) return true;
+  forEachPiece(width, prefix + blanks, start, total, [&](uint64_t b, uint64_t from, uint64_t to, bool) {
+    column.putPiece(b, line.text + from, to - from, true);
+  });
+  return true;
 }
 
 // One column's run of plain lines (see takePlainLines); a function of its
@@ -310,16 +334,20 @@ template <bool Numbered>
   ColumnLines column(out, layout);
   PlainLines cursor = lines;
   PlainLine plain;
+  uint32_t number = lineNumber;  // a line may take several slots
   auto put = [&] {
     if constexpr (Numbered) {
-      return putNumberedInColumn(column, shape, plain, lineNumber + column.taken());
+      return putNumberedInColumn(column, shape, plain, number);
     } else {
       return putInColumn(column, shape, plain);
     }
   };
-  while (!column.full() && cursor.next(plain) && put()) cursor.take(plain);
+  while (!column.full() && cursor.next(plain) && put()) {
+    cursor.take(plain);
+    ++number;
+  }
   lines = cursor;
-  lineNumber += column.taken();
+  lineNumber = number;
   bool full = column.full();
   column.finish();
   return full;
