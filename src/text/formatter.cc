@@ -404,10 +404,13 @@ uint64_t formatFile(InputSource& in, Out& out, LayoutState& layout, std::string_
   const PlainShape shape = plainShape(layout, lineNumbers);
   for (;; startOfInput = false) {
     if (waiting == 0 && layout.kernels != nullptr) {
-      PlainLines lines = in.plainLines(limit, *layout.kernels, highSpecial);
       uint32_t first = lineNumber;
-      takePlainLines(out, layout, shape, lines, lineNumber);
-      in.resume(lines);
+      for (;;) {
+        PlainLines lines = in.plainLines(limit, *layout.kernels, highSpecial);
+        takePlainLines(out, layout, shape, lines, lineNumber);
+        in.resume(lines);
+        if (!lines.runsOff() || !in.extend()) break;
+      }
       if (lineNumber != first) {
         textSeen = true;
         startOfInput = false;

@@ -130,6 +130,18 @@ PlainLine PlainLines::nextLong(const char* base, const uint64_t* bits, size_t at
   return {start - at, base + start, special - start};
 }
 
+bool PlainLines::runsOff() const {
+  if (end_ - at_ >= limit_) return false;
+  size_t start = at_;
+  while (start < end_ && base_[start] == '\t') ++start;
+  for (size_t word = start / 64; word * 64 < end_; ++word) {
+    uint64_t found = bits_[word];
+    if (word == start / 64) found &= ~uint64_t{0} << (start % 64);
+    if (found != 0) return false;
+  }
+  return true;
+}
+
 PlainLines InputSource::plainLines(size_t limit, const ByteKernels& kernels, bool highSpecial) {
   PlainLines lines;
   lines.at_ = begin_;  // an empty cursor resumes where the input stands
@@ -154,29 +166,43 @@ size_t InputSource::readRaw(char* data, size_t limit) {
   return n;
 }
 
+// Moves the unread bytes to the front of the buffer and reads once after
+// them. False when nothing was added: the end, or an error (kept).
+bool InputSource::readAfterUnread() {
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  nextCrOrTextEnd_ = SIZE_MAX;
+  classifiedEnd_ = SIZE_MAX;
+  for (;;) {
+    ssize_t n = readBlock(buffer_.data() + end_, capacity_ - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0) {
+      end_ += static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0) error_ = errno;
+    exhausted_ = true;
+    return false;
+  }
+}
+
 size_t InputSource::peek(char* data, size_t count) {
   // Gather the bytes at the front of the buffer so they stay unconsumed.
   while (end_ - begin_ < count && !exhausted_) {
     assert(count <= capacity_);  // else the loop would read into no room
-    if (begin_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-      end_ -= begin_;
-      begin_ = 0;
-    }
-    nextCrOrTextEnd_ = SIZE_MAX;
-    classifiedEnd_ = SIZE_MAX;
-    ssize_t n = readBlock(buffer_.data() + end_, capacity_ - end_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) error_ = errno;
-      exhausted_ = true;
-    } else {
-      end_ += static_cast<size_t>(n);
-    }
+    readAfterUnread();
   }
   size_t n = std::min(end_ - begin_, count);
   std::memcpy(data, buffer_.data() + begin_, n);
   return n;
+}
+
+bool InputSource::extend() {
+  if (exhausted_ || textEnded_ || end_ - begin_ > capacity_ / 2) return false;
+  return readAfterUnread();
 }
 
 }  // namespace quillpage

@@ -37,6 +37,11 @@ class PlainLines {
   // while the cursor does.
   bool next(PlainLine& line) const;
   void take(const PlainLine& line) { at_ = static_cast<size_t>(line.text + line.length + 1 - base_); }
+  // Whether the next line runs off the end of the block with no special
+  // byte after its leading tabs, within the limit: it may be a plain line
+  // that the next block ends (InputSource::extend). True when the block is
+  // used up.
+  bool runsOff() const;
 
  private:
   friend class InputSource;
@@ -82,12 +87,18 @@ class InputSource {
   PlainLines plainLines(size_t limit, const ByteKernels& kernels, bool highSpecial);
   // Continues after the lines the cursor took.
   void resume(const PlainLines& lines) { begin_ = lines.at_; }
+  // Reads on after the unread bytes (PlainLines::runsOff), which move to
+  // the front of the buffer, so that a line across two blocks stands whole
+  // in it. False when nothing was read: the end, an error, a text end, or
+  // unread bytes of more than half the buffer.
+  bool extend();
 
   // The errno of a failed read, 0 when none failed.
   int error() const { return error_; }
 
  private:
   bool fill();  // false at the end of the input or after an error
+  bool readAfterUnread();
   void classify(const ByteKernels& kernels, bool highSpecial);
   ssize_t readBlock(char* data, size_t size);
   size_t nextCrOrTextEnd();  // offset of the next CR or byte 26 in the buffer, else end_
