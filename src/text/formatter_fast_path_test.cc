@@ -3,6 +3,8 @@
 // takes the general way (layout.kernels null).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,9 +38,10 @@ const Options kOptions[] = {
     {"latin1", false, true, 8, 1, TextEncoding::latin1},
 };
 
-// Reads the input in blocks of blockSize, so lines meet block edges.
+// Reads the input in blocks of blockSize, so lines meet block edges; a
+// read after failAt bytes fails with EIO.
 std::string format(const std::string& input, const Options& o, const ByteKernels* kernels,
-                   size_t blockSize) {
+                   size_t blockSize, size_t failAt = SIZE_MAX) {
   LayoutState layout = defaultLayoutForTests(o.columns);
   layout.wrapLines = o.wrap;
   layout.tabStop = o.tabStop;
@@ -48,8 +51,12 @@ std::string format(const std::string& input, const Options& o, const ByteKernels
   std::string text;
   OutputSink out(&text);
   InputSource in(
-      [input, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {
-        size_t n = std::min(size, input.size() - at);
+      [input, failAt, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {
+        if (at >= failAt) {
+          errno = EIO;
+          return -1;
+        }
+        size_t n = std::min({size, input.size() - at, failAt - at});
         std::memcpy(data, input.data() + at, n);
         at += n;
         return static_cast<ssize_t>(n);
@@ -109,6 +116,21 @@ TEST(FastPath, EveryKernelWritesWhatTheGeneralWayWrites) {
           ASSERT_TRUE(actual == expected) << o.name << ", " << name << ", blocks of " << blockSize;
         }
       }
+    }
+  }
+}
+
+// A read that fails mid-line: the line cut short is not written, on either
+// way, whatever block edge the failure falls on.
+TEST(FastPath, AReadErrorEndsTheInputAsOnTheGeneralWay) {
+  std::string input = "one\ntwo (2)\n\tthree\nfour is cut short\n";
+  size_t cutShort = input.find("four") + 3;
+  for (size_t blockSize : {size_t{4}, size_t{16}, size_t{61}}) {
+    for (size_t failAt = 0; failAt <= cutShort; ++failAt) {
+      std::string expected = format(input, kOptions[0], nullptr, blockSize, failAt);
+      std::string actual = format(input, kOptions[0], &bestKernels(), blockSize, failAt);
+      ASSERT_EQ(actual, expected) << "blocks of " << blockSize << ", failing at " << failAt;
+      EXPECT_EQ(actual.find("(fo"), std::string::npos) << failAt;
     }
   }
 }
