@@ -143,6 +143,7 @@ bool PlainLines::runsOff() const {
 }
 
 PlainLines InputSource::plainLines(size_t limit, const ByteKernels& kernels, bool highSpecial) {
+  assert(limit >= 128);  // PlainLines::next checks no limit within its two windows
   PlainLines lines;
   lines.at_ = begin_;  // an empty cursor resumes where the input stands
   if (textEnded_ || !fill()) return lines;

@@ -45,6 +45,10 @@ class PlainLines {
 
  private:
   friend class InputSource;
+  // How far bitsFrom looks ahead for certain: bit i of its answer is that
+  // of byte from + i for i below 57 at least (64 on big-endian machines).
+  static constexpr size_t kWindowStep = std::endian::native == std::endian::little ? 56 : 64;
+  uint64_t bitsFrom(size_t from) const;
   // next() for a line the quick steps miss; a null text when there is none.
   // Static, so that a cursor held in registers need not be stored for it.
   static PlainLine nextLong(const char* base, const uint64_t* bits, size_t at, size_t end,
@@ -109,8 +113,8 @@ class InputSource {
   size_t end_ = 0;
   size_t capacity_ = 0;  // what reads may fill; the over-read room lies behind
   // Bit i: buffer_[i] is special (byte kernels), for bytes below
-  // classifiedEnd_; three clear words follow, so 128 bits read from any
-  // byte up to 8 past the end are defined.
+  // classifiedEnd_; three clear words follow, so the windows of
+  // PlainLines::next, read from any byte up to 8 past the end, are defined.
   std::vector<uint64_t> specials_;
   size_t classifiedEnd_ = SIZE_MAX;  // SIZE_MAX: not classified
   bool classifiedHigh_ = false;
@@ -123,6 +127,20 @@ class InputSource {
   int error_ = 0;
 };
 
+inline uint64_t PlainLines::bitsFrom(size_t from) const {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The bit words are bytes of eight bits in order: one unaligned load.
+    uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const unsigned char*>(bits_) + from / 8, sizeof bits);
+    return bits >> (from % 8);
+  } else {
+    // Two words; the second shift in two steps, since a shift by 64 is undefined.
+    size_t word = from / 64;
+    unsigned shift = from % 64;
+    return bits_[word] >> shift | (bits_[word + 1] << 1) << (63 - shift);
+  }
+}
+
 inline bool PlainLines::next(PlainLine& line) const {
   if (at_ >= end_) return false;
   // Leading tabs, up to seven, counted in one word: its first byte that is
@@ -132,23 +150,22 @@ inline bool PlainLines::next(PlainLine& line) const {
   std::memcpy(&head, base_ + at_, sizeof head);
   size_t tabs = static_cast<size_t>(std::countr_zero(head ^ 0x0909090909090909u)) / 8;
   size_t start = at_ + tabs;
-  size_t word = start / 64;
-  unsigned shift = start % 64;
-  // The special bits of 64 bytes from start, then of the next 64; the
-  // second shift is in two steps since a shift by 64 is undefined.
-  auto bitsFrom = [&](size_t w) { return bits_[w] >> shift | (bits_[w + 1] << 1) << (63 - shift); };
-  uint64_t window = bitsFrom(word);
+  // The special bits of the bytes from start, then from kWindowStep bytes
+  // further; lines longer than both go the loop's way.
+  uint64_t window = bitsFrom(start);
   size_t offset = 0;
-  if (window == 0) {  // a line of 64 bytes or more: the next 64
-    window = bitsFrom(word + 1);
-    offset = 64;
+  if (window == 0) {
+    offset = kWindowStep;
+    window = bitsFrom(start + offset);
   }
   if (tabs == 8 || window == 0) [[unlikely]] {
     line = nextLong(base_, bits_, at_, end_, limit_);
     return line.text != nullptr;
   }
+  // Within the two windows the line is far shorter than the limit
+  // (plainLines requires one of at least 128).
   size_t special = start + offset + static_cast<size_t>(std::countr_zero(window));
-  if (base_[special] != '\n' || special - at_ >= limit_) return false;
+  if (base_[special] != '\n') return false;
   line.tabs = tabs;
   line.text = base_ + start;
   line.length = special - start;
