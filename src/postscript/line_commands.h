@@ -61,7 +61,7 @@ inline size_t leadingSpaces(const char* text, size_t length) {
   for (;;) {
     uint64_t word;
     std::memcpy(&word, text + spaces, sizeof word);
-    auto run = static_cast<size_t>(std::countr_zero(word ^ 0x2020202020202020u)) / 8;
+    size_t run = static_cast<unsigned>(std::countr_zero(word ^ 0x2020202020202020u)) / 8;
     spaces += run;
     if (run < 8 || spaces >= length) return std::min(spaces, length);
   }

@@ -362,6 +362,12 @@ void takePlainLines(Out& out, LayoutState& layout, const PlainShape& shape, Plai
   PlainLine plain;
   for (;;) {
     if constexpr (std::is_same_v<Out, OutputSink>) {
+      // A page opens with the first line for it: here, once the line is
+      // known to be one the fast path writes.
+      if (!layout.pageOpen && shape.usable && layout.slotsPerColumn > 0) {
+        if (!lines.next(plain)) return;
+        beginPage(out, layout);
+      }
       if (shape.usable && madeSlot(layout) != nullptr &&
           (shape.numbered ? takeColumn<true>(out, layout, shape, lines, lineNumber)
                           : takeColumn<false>(out, layout, shape, lines, lineNumber))) {

@@ -148,7 +148,7 @@ inline bool PlainLines::next(PlainLine& line) const {
   // found past the end, so such a line is not taken here.
   uint64_t head;
   std::memcpy(&head, base_ + at_, sizeof head);
-  size_t tabs = static_cast<size_t>(std::countr_zero(head ^ 0x0909090909090909u)) / 8;
+  size_t tabs = static_cast<unsigned>(std::countr_zero(head ^ 0x0909090909090909u)) / 8;
   size_t start = at_ + tabs;
   // The special bits of the bytes from start, then from kWindowStep bytes
   // further; lines longer than both go the loop's way.
@@ -164,7 +164,7 @@ inline bool PlainLines::next(PlainLine& line) const {
   }
   // Within the two windows the line is far shorter than the limit
   // (plainLines requires one of at least 128).
-  size_t special = start + offset + static_cast<size_t>(std::countr_zero(window));
+  size_t special = start + offset + static_cast<unsigned>(std::countr_zero(window));
   if (base_[special] != '\n') return false;
   line.tabs = tabs;
   line.text = base_ + start;
