@@ -57,6 +57,7 @@ char* putFormattedLineEnd(char* p, size_t blanks);
 // The leading spaces of a piece, eight bytes at a time. REQUIRES: text
 // readable up to length + 8 bytes (the input buffer's over-read room).
 inline size_t leadingSpaces(const char* text, size_t length) {
+  if (text[0] != ' ') return 0;  // the most lines: indented by tabs or not at all
   size_t spaces = 0;
   for (;;) {
     uint64_t word;
