@@ -1,9 +1,8 @@
 // The fast path's line commands, inline so that the formatter's loop takes
-// a common line in one pass: its slot's " Y X" copied from the table the
-// page writer made, its line end from a table, its text through the byte
-// kernel. Every case these do not take (a page to open, a slot not made
-// yet, indentation of 64 blanks or more) goes to the page writer, which
-// writes the same bytes.
+// a column of lines in one pass (ColumnLines): each line's slot " Y X"
+// copied from the table the page writer made, its line end from a table,
+// its text through the byte kernel. The page writer writes the same bytes
+// for the lines that go one at a time.
 #pragma once
 
 #include <array>
@@ -19,10 +18,6 @@
 namespace quillpage {
 
 void nextColumn(OutputSink& out, LayoutState& layout);
-void emitPlainPieceSlowly(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
-                          size_t length, bool firstPiece);
-void emitNumberedPieceSlowly(OutputSink& out, LayoutState& layout, uint32_t number,
-                             size_t blanks, const char* text, size_t length);
 
 // " N L\n" for a line with leading blanks, else " T\n". Counts below 64
 // are copied from a table, eight bytes at once with the length in the last:
@@ -103,30 +98,6 @@ inline void advanceLine(OutputSink& out, LayoutState& layout) {
 // any count) besides the text; and for a line number and 32 blanks after it.
 inline constexpr size_t kPlainCommandRoom = 26 + 2 + 24 + 24;
 inline constexpr size_t kNumberRoom = 8 + 32;
-
-// Blanks before text without a special byte: "(text) Y X T\n" or
-// "(text) Y X N L\n", nothing for blanks alone, then down a line.
-inline void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
-                           size_t length, bool firstPiece) {
-  const std::array<char, 24>* slot = madeSlot(layout);
-  size_t spaces = leadingSpaces(text, length);
-  size_t lead = blanks + spaces;
-  if (slot == nullptr || lead >= kTabledBlanks) [[unlikely]] {
-    emitPlainPieceSlowly(out, layout, blanks, text, length, firstPiece);
-    return;
-  }
-  if (spaces < length) {
-    const ByteKernels& kernels = *layout.kernels;
-    size_t visible = length - spaces;
-    char* p = out.reserve(2 * visible + kEscapeSlack + kPlainCommandRoom);
-    if (!firstPiece) p = putContinuation(p, *slot);
-    *p++ = '(';
-    p = kernels.escapeCopy(p, text + spaces, visible);
-    *p++ = ')';
-    out.commit(putTabledLineEnd(putSlot(p, *slot), lead));
-  }
-  advanceLine(out, layout);
-}
 
 // The decimal digits of number, at most seven, stored as eight bytes at p.
 inline char* putLineNumber(char* p, LayoutState& layout, uint32_t number) {
@@ -250,30 +221,5 @@ class ColumnLines {
   char* p_ = nullptr;
   char* last_ = nullptr;
 };
-
-// A numbered line of one piece: "%7lu:", blanks, then the text; the
-// leading blanks of the number are the line's. REQUIRES: number below
-// 10,000,000.
-inline void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t number,
-                              size_t blanks, const char* text, size_t length) {
-  const std::array<char, 24>* slot = madeSlot(layout);
-  if (slot == nullptr || blanks > 32) [[unlikely]] {
-    emitNumberedPieceSlowly(out, layout, number, blanks, text, length);
-    return;
-  }
-  const ByteKernels& kernels = *layout.kernels;
-  // The number (8 characters) and 32 blanks, of which the first count.
-  char* p = out.reserve(2 * length + kNumberRoom + kEscapeSlack + kPlainCommandRoom);
-  *p++ = '(';
-  char* digits = p;
-  p = putLineNumber(p, layout, number);
-  size_t leading = 7 - static_cast<size_t>(p - digits);  // the blanks of "%7lu:"
-  *p++ = ':';
-  std::memset(p, ' ', 32);
-  p = kernels.escapeCopy(p + blanks, text, length);
-  *p++ = ')';
-  out.commit(putTabledLineEnd(putSlot(p, *slot), leading));
-  advanceLine(out, layout);
-}
 
 }  // namespace quillpage

@@ -224,8 +224,8 @@ void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_
   advanceLine(out, layout);
 }
 
-void emitPlainPieceSlowly(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
-                          size_t length, bool firstPiece) {
+void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
+                    size_t length, bool firstPiece) {
   if (!layout.pageOpen) beginPage(out, layout);
   size_t spaces = leadingSpaces(text, length);
   if (spaces < length) {
@@ -240,8 +240,8 @@ void emitPlainPieceSlowly(OutputSink& out, LayoutState& layout, size_t blanks, c
   advanceLine(out, layout);
 }
 
-void emitNumberedPieceSlowly(OutputSink& out, LayoutState& layout, uint32_t number,
-                             size_t blanks, const char* text, size_t length) {
+void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t number, size_t blanks,
+                       const char* text, size_t length) {
   if (!layout.pageOpen) beginPage(out, layout);
   char* p = out.reserve(2 * length + blanks + kEscapeSlack + kLineCommandRoom + 12);
   *p++ = '(';

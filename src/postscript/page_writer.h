@@ -39,8 +39,15 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
 // its plane's font; ASCII stays in the plane of the run it falls in.
 void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_t length,
               bool firstPiece);
-// The fast path's pieces (postscript/line_commands.h): emitPlainPiece and
-// emitNumberedPiece.
+// The fast path's pieces that go one at a time (a column's go through
+// ColumnLines, postscript/line_commands.h), whose text holds no byte below
+// 0x20, no 0x7F and (in UTF-8) none of 0x80 and up: blanks before text; and
+// a numbered line's first piece, "%7lu:" then blanks then text. REQUIRES:
+// layout.kernels, and number below 10,000,000.
+void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, const char* text,
+                    size_t length, bool firstPiece);
+void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t number, size_t blanks,
+                       const char* text, size_t length);
 
 void nextColumn(OutputSink& out, LayoutState& layout);
 void endPage(OutputSink& out, LayoutState& layout);
