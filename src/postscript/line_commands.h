@@ -80,7 +80,6 @@ inline char* putSlot(char* p, const std::array<char, 24>& slot) {
   return p + length;
 }
 
-// Moves down one line after a piece, to the next column when this one is full.
 // "Y X K ": the slot without its leading blank, the mark of a continued
 // line.
 inline char* putContinuation(char* p, const std::array<char, 24>& slot) {
@@ -90,6 +89,7 @@ inline char* putContinuation(char* p, const std::array<char, 24>& slot) {
   return p + length + 3;
 }
 
+// Moves down one line after a piece, to the next column when this one is full.
 inline void advanceLine(OutputSink& out, LayoutState& layout) {
   if (lineTaken(layout)) [[unlikely]] nextColumn(out, layout);
 }

@@ -236,7 +236,7 @@ struct PlainShape {
   uint64_t width = 0;     // characters a piece
   uint64_t prefix = 0;    // the number prefix's, 0 without numbers
   uint64_t tabStop = 0;
-  uint64_t firstTab = 0;  // blanks of the first leading tab, after the prefix
+  uint64_t prefixInTab = 0;  // columns of the first tab stop the prefix takes
   bool numbered = false;
   bool wrap = false;
   uint64_t cutWidth = 0;  // where a line is cut: the width, or never when wrapping
@@ -249,11 +249,17 @@ PlainShape plainShape(const LayoutState& layout, bool numbered) {
   shape.numbered = numbered;
   shape.prefix = numbered ? kLinePrefixLength : 0;
   shape.tabStop = static_cast<uint64_t>(layout.tabStop);
-  shape.firstTab = shape.tabStop - shape.prefix % shape.tabStop;
+  shape.prefixInTab = shape.prefix % shape.tabStop;
   shape.wrap = layout.wrapLines;
   shape.cutWidth = shape.wrap ? UINT64_MAX : shape.width;
   shape.usable = shape.width != 0 && shape.width >= shape.prefix;
   return shape;
+}
+
+// The blanks of a line's leading tabs, after the prefix: the first tab goes
+// to the first stop past it.
+uint64_t tabBlanks(const PlainShape& shape, uint64_t tabs) {
+  return tabs * shape.tabStop - (tabs != 0 ? shape.prefixInTab : 0);
 }
 
 // The common line, laid out where it stands in the read buffer: its tabs
@@ -269,7 +275,7 @@ bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
   if (!shape.usable || number > 9999999) return false;
   uint64_t width = shape.width;
   uint64_t prefix = shape.prefix;
-  uint64_t blanks = line.tabs == 0 ? 0 : shape.firstTab + (line.tabs - 1) * shape.tabStop;
+  uint64_t blanks = tabBlanks(shape, line.tabs);
   uint64_t total = prefix + blanks + line.length;
   if (!shape.wrap) total = std::min(total, width);
   if (!shape.numbered && total <= width) {  // the common line: one piece
@@ -292,7 +298,7 @@ bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
 // having written nothing, when the column has fewer slots left.
 bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& line) {
   uint64_t width = shape.width;
-  uint64_t blanks = line.tabs * shape.tabStop;  // without a prefix every tab is a whole stop
+  uint64_t blanks = line.tabs * shape.tabStop;  // tabBlanks without a prefix, measured faster
   uint64_t total = std::min(blanks + line.length, shape.cutWidth);
   if (total <= width) [[likely]] {  // the common line: one piece
     uint64_t pieceBlanks = std::min(total, blanks);
@@ -312,7 +318,7 @@ bool putNumberedInColumn(ColumnLines& column, const PlainShape& shape, const Pla
   if (number > 9999999) return false;
   uint64_t width = shape.width;
   uint64_t prefix = shape.prefix;
-  uint64_t blanks = line.tabs == 0 ? 0 : shape.firstTab + (line.tabs - 1) * shape.tabStop;
+  uint64_t blanks = tabBlanks(shape, line.tabs);
   uint64_t total = std::min(prefix + blanks + line.length, shape.cutWidth);
   uint64_t start = std::min(width, total);
   if (start < total && !column.fits(1 + (total - start + width - 1) / width)) return false;
