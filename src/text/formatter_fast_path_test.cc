@@ -92,6 +92,13 @@ std::vector<std::string> probeInputs() {
     input += "\t" + line + "\n";
     input += "    " + line.substr(0, length / 2) + "\n";
   }
+  // Indentation around the 64 blanks a line end is tabled for, from spaces,
+  // tabs and both, and runs of spaces that begin a wrapped line's pieces.
+  for (size_t spaces : {62, 63, 64, 65, 90}) {
+    input += std::string(spaces, ' ') + "x\n";
+    input += "\t\t\t" + std::string(spaces - 20, ' ') + "y\n";
+    input += std::string(85, 'w') + std::string(spaces + 90, ' ') + "z\n";
+  }
   input +=
       std::string(8191, 'x') + "\n" + std::string(8190, 'y') + "\n" + std::string(8183, 'z') + "\n";
   input += "no line end at the end";
