@@ -5,33 +5,11 @@
 #include <cstring>
 
 #include "core/byte_kernels_x86.h"
+#include "core/word_bytes.h"
 
 namespace quillpage {
 
 namespace {
-
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
-constexpr uint64_t kHigh = 0x8080808080808080u;
-
-// Words hold bytes in memory order, byte 0 lowest, on any machine.
-uint64_t loadWord(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, 8);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-void storeWord(char* p, uint64_t word) {
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  std::memcpy(p, &word, 8);
-}
-
-// The high bit of each byte of word that equals b.
-uint64_t bytesEqual(uint64_t word, unsigned char b) {
-  uint64_t v = word ^ (kOnes * b);
-  return ~(((v & kLow7) + kLow7) | v) & kHigh;
-}
 
 // The high bit of each byte below n (n at most 0x80); no carry crosses a byte.
 uint64_t bytesBelow(uint64_t word, unsigned char n) {
@@ -60,9 +38,8 @@ void portableClassify(const char* p, size_t n, bool highSpecial, uint64_t* bits)
   }
 }
 
-// Eight bytes at once. A word with something to escape is spread without a
-// branch: the prefix sums of its escapes give each byte its place. Bytes
-// past count are cleared first, so they add no escape.
+// Eight bytes at once. Bytes past count are cleared first, so they add no
+// escape.
 char* escapeEight(char* out, uint64_t word, size_t count) {
   count = count < 8 ? count : 8;
   word &= firstBytes(count);
@@ -71,14 +48,7 @@ char* escapeEight(char* out, uint64_t word, size_t count) {
     storeWord(out, word);
     return out + count;
   }
-  uint64_t upTo = escapes * kOnes;  // byte i: escapes among bytes 0 to i
-  uint64_t before = upTo - escapes;
-  for (int i = 0; i < 8; ++i) {
-    char* at = out + i + ((before >> (8 * i)) & 0xff);
-    at[0] = '\\';
-    at[(escapes >> (8 * i)) & 1] = static_cast<char>(word >> (8 * i));
-  }
-  return out + count + (upTo >> 56);
+  return spreadEscaped(out, word, escapes, count);
 }
 
 char* portableEscapeCopy(char* out, const char* p, size_t n) { return escapeTail(out, p, n); }

@@ -4,19 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/word_bytes.h"
+
 namespace quillpage {
 
 namespace {
-
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
-constexpr uint64_t kHigh = 0x8080808080808080u;
-
-// 1 in each byte of word that equals b, 0 in the others.
-uint64_t bytesEqual(uint64_t word, unsigned char b) {
-  uint64_t v = word ^ (kOnes * b);
-  return (~(((v & kLow7) + kLow7) | v) & kHigh) >> 7;
-}
 
 // 1 in each byte below 0x20 or equal to 0x7F. Below 0x80, one more than
 // the low seven bits is 0x01 to 0x20 for the bytes below 0x20 and 0x80 for
@@ -59,26 +51,18 @@ char* putEscapedAt(char* p, unsigned char c, unsigned quoted, unsigned control) 
   return p + 8 + (upTo >> 56);
 }
 
-// Eight bytes at once. A word with quotes to escape is spread without a
-// branch: the prefix sums of its escapes give each byte its place, so no
-// store waits for the one before it.
+// Eight bytes at once; a word with quotes to escape is spread
+// (spreadEscaped).
 char* putEightEscaped(char* p, uint64_t word) {
   // "(" and ")" differ in the lowest bit only: one test finds both.
-  uint64_t quoted = bytesEqual(word | kOnes, ')') | bytesEqual(word, '\\');
+  uint64_t quoted = (bytesEqual(word | kOnes, ')') | bytesEqual(word, '\\')) >> 7;
   uint64_t control = controlBytes(word);
   if ((quoted | control) == 0) {  // the common case in prose
     std::memcpy(p, &word, 8);
     return p + 8;
   }
   if (control != 0) return putEightWithControl(p, word, quoted, control);
-  uint64_t upTo = quoted * kOnes;  // byte i: escapes among bytes 0 to i
-  uint64_t before = upTo - quoted;
-  for (int i = 0; i < 8; ++i) {
-    char* at = p + i + ((before >> (8 * i)) & 0xff);
-    at[0] = '\\';
-    at[(quoted >> (8 * i)) & 1] = static_cast<char>(word >> (8 * i));
-  }
-  return p + 8 + (upTo >> 56);
+  return spreadEscaped(p, word, quoted, 8);
 }
 
 }  // namespace
