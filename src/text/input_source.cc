@@ -49,20 +49,7 @@ ssize_t InputSource::readBlock(char* data, size_t size) {
 bool InputSource::fill() {
   if (begin_ < end_) return true;
   if (exhausted_) return false;
-  begin_ = end_ = 0;
-  for (;;) {
-    ssize_t n = readBlock(buffer_.data(), capacity_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n > 0) {
-      end_ = static_cast<size_t>(n);
-      nextCrOrTextEnd_ = SIZE_MAX;
-      classifiedEnd_ = SIZE_MAX;
-      return true;
-    }
-    if (n < 0) error_ = errno;
-    exhausted_ = true;
-    return false;
-  }
+  return readAfterUnread();
 }
 
 size_t InputSource::nextCrOrTextEnd() {
@@ -114,32 +101,34 @@ void InputSource::classify(const ByteKernels& kernels, bool highSpecial) {
   classifiedBy_ = &kernels;
 }
 
-PlainLine PlainLines::nextLong(const char* base, const uint64_t* bits, size_t at, size_t end,
-                               size_t limit) {
-  size_t stop = at + std::min(end - at, limit);
-  size_t start = at;
-  while (start < stop && base[start] == '\t') ++start;
-  // The first special byte in [start, stop), else stop.
+// The first byte from at on that is not a tab, stop at the latest.
+size_t PlainLines::pastTabs(const char* base, size_t at, size_t stop) {
+  while (at < stop && base[at] == '\t') ++at;
+  return at;
+}
+
+// The first special byte in [start, stop), else stop.
+size_t PlainLines::firstSpecial(const uint64_t* bits, size_t start, size_t stop) {
   size_t word = start / 64;
   uint64_t found = bits[word] & (~uint64_t{0} << (start % 64));
   while (found == 0 && ++word * 64 < stop) found = bits[word];
-  size_t special = found == 0
-                       ? stop
-                       : std::min(word * 64 + static_cast<size_t>(std::countr_zero(found)), stop);
+  if (found == 0) return stop;
+  return std::min(word * 64 + static_cast<size_t>(std::countr_zero(found)), stop);
+}
+
+PlainLine PlainLines::nextLong(const char* base, const uint64_t* bits, size_t at, size_t end,
+                               size_t limit) {
+  size_t stop = at + std::min(end - at, limit);
+  size_t start = pastTabs(base, at, stop);
+  size_t special = firstSpecial(bits, start, stop);
   if (special == stop || base[special] != '\n') return {};
   return {start - at, base + start, special - start};
 }
 
 bool PlainLines::runsOff() const {
   if (end_ - at_ >= limit_) return false;
-  size_t start = at_;
-  while (start < end_ && base_[start] == '\t') ++start;
-  for (size_t word = start / 64; word * 64 < end_; ++word) {
-    uint64_t found = bits_[word];
-    if (word == start / 64) found &= ~uint64_t{0} << (start % 64);
-    if (found != 0) return false;
-  }
-  return true;
+  size_t start = pastTabs(base_, at_, end_);
+  return start == end_ || firstSpecial(bits_, start, end_) == end_;
 }
 
 PlainLines InputSource::plainLines(size_t limit, const ByteKernels& kernels, bool highSpecial) {

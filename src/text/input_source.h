@@ -53,6 +53,8 @@ class PlainLines {
   // Static, so that a cursor held in registers need not be stored for it.
   static PlainLine nextLong(const char* base, const uint64_t* bits, size_t at, size_t end,
                             size_t limit);
+  static size_t pastTabs(const char* base, size_t at, size_t stop);
+  static size_t firstSpecial(const uint64_t* bits, size_t start, size_t stop);
 
   const char* base_ = nullptr;
   const uint64_t* bits_ = nullptr;  // the block's special bits
