@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,13 @@ namespace quillpage {
 // Writes value in decimal at p, which has room for 20 characters; returns
 // the end. Page positions, mostly five digits, take a quick path.
 char* formatDecimal(char* p, int64_t value);
+
+// Copies text to p, which has room for it; returns the end. Commands are
+// formatted straight into the output buffer with these two.
+inline char* putText(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
 
 class OutputSink {
  public:

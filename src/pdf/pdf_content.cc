@@ -11,11 +11,6 @@ namespace quillpage {
 
 namespace {
 
-char* putText(char* p, std::string_view text) {
-  std::memcpy(p, text.data(), text.size());
-  return p + text.size();
-}
-
 // Room for a number and a blank.
 constexpr size_t kNumberRoom = 21;
 

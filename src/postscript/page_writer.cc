@@ -22,13 +22,6 @@ char* putFormattedLineEnd(char* p, size_t blanks) {
 
 namespace {
 
-// Line commands are formatted straight into the output buffer: they are
-// written once for every line of every input.
-char* putText(char* p, std::string_view text) {
-  std::memcpy(p, text.data(), text.size());
-  return p + text.size();
-}
-
 // " Y X" with a leading blank.
 char* putPosition(char* p, int32_t y, int32_t x) {
   *p++ = ' ';
@@ -191,18 +184,10 @@ void emitLine(OutputSink& out, LayoutState& layout, const char* text, int32_t le
     char* p = out.reserve(literalRoom(length - blanks) + kLineCommandRoom);
     if (!firstPiece) p = putContinuationMark(p, layout);
     p = putLiteral(p, text + blanks, length - blanks);
-    p = putSlotPosition(p, layout);
-    if (blanks > 0) {
-      *p++ = ' ';
-      p = putText(formatDecimal(p, blanks), " L\n");
-    } else {
-      p = putText(p, " T\n");
-    }
-    out.commit(p);
+    out.commit(putLineEnd(putSlotPosition(p, layout), static_cast<size_t>(blanks)));
   }
   advanceLine(out, layout);
 }
-
 
 void emitLine(OutputSink& out, LayoutState& layout, const char16_t* text, int32_t length,
               bool firstPiece) {
