@@ -222,15 +222,6 @@ void forEachPiece(uint64_t width, uint64_t before, uint64_t start, uint64_t tota
   } while (start < total);
 }
 
-template <typename Out>
-void emitCutPieces(Out& out, LayoutState& layout, const PlainLine& line, uint64_t before,
-                   uint64_t start, uint64_t total) {
-  forEachPiece(layout.lineChars, before, start, total,
-               [&](uint64_t blanks, uint64_t from, uint64_t to, bool first) {
-                 emitPlainPiece(out, layout, blanks, line.text + from, to - from, first);
-               });
-}
-
 // What the fast path's arithmetic takes from the layout, once an input.
 struct PlainShape {
   uint64_t width = 0;     // characters a piece
@@ -262,73 +253,75 @@ uint64_t tabBlanks(const PlainShape& shape, uint64_t tabs) {
   return tabs * shape.tabStop - (tabs != 0 ? shape.prefixInTab : 0);
 }
 
+// The pieces of a line written one at a time through the document writer,
+// with the calls a column run makes on ColumnLines. Each piece finds its
+// own page and column, so every count of pieces fits.
+template <typename Out>
+struct PagePieces {
+  Out& out;
+  LayoutState& layout;
+  bool fits(uint64_t) const { return true; }
+  void putPiece(uint64_t blanks, const char* text, uint64_t length, bool continued) {
+    emitPlainPiece(out, layout, blanks, text, length, !continued);
+  }
+  void putNumbered(uint32_t number, uint64_t blanks, const char* text, uint64_t length) {
+    emitNumberedPiece(out, layout, number, blanks, text, length);
+  }
+};
+
 // The common line, laid out where it stands in the read buffer: its tabs
 // lead and its text needs neither decoding nor octal escapes. Tabs become
 // a count of blanks, and the pieces of a wrapped line are cut from that
-// count and the text without making the expanded line. A numbered line's
-// first piece holds the "%7lu:" prefix (tab stops count from its start).
-// Returns false, having written nothing, for a line the general way must
-// take (a number wider than the prefix among them).
-template <typename Out>
-bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
-                     const PlainLine& line, uint32_t number) {
-  if (!shape.usable || number > 9999999) return false;
-  uint64_t width = shape.width;
-  uint64_t prefix = shape.prefix;
-  uint64_t blanks = tabBlanks(shape, line.tabs);
-  uint64_t total = prefix + blanks + line.length;
-  if (!shape.wrap) total = std::min(total, width);
-  if (!shape.numbered && total <= width) {  // the common line: one piece
-    uint64_t pieceBlanks = std::min(total, blanks);
-    emitPlainPiece(out, layout, pieceBlanks, line.text, total - pieceBlanks, true);
-    return true;
-  }
-  uint64_t start = 0;
-  if (shape.numbered) {
-    start = std::min(width, total);
-    uint64_t firstBlanks = std::min(start - prefix, blanks);
-    emitNumberedPiece(out, layout, number, firstBlanks, line.text, start - prefix - firstBlanks);
-    if (start == total) return true;
-  }
-  emitCutPieces(out, layout, line, prefix + blanks, start, total);
-  return true;
-}
-
-// A plain line for a column run, in as many pieces as it takes. False,
-// having written nothing, when the column has fewer slots left.
-bool putInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& line) {
+// count and the text without making the expanded line. False, having
+// written nothing, when pieces has fewer slots left than the line takes.
+template <typename Pieces>
+bool putPlainLine(Pieces& pieces, const PlainShape& shape, const PlainLine& line) {
   uint64_t width = shape.width;
   uint64_t blanks = line.tabs * shape.tabStop;  // tabBlanks without a prefix, measured faster
   uint64_t total = std::min(blanks + line.length, shape.cutWidth);
   if (total <= width) [[likely]] {  // the common line: one piece
     uint64_t pieceBlanks = std::min(total, blanks);
-    column.putPiece(pieceBlanks, line.text, total - pieceBlanks, false);
+    pieces.putPiece(pieceBlanks, line.text, total - pieceBlanks, false);
     return true;
   }
-  if (!column.fits((total + width - 1) / width)) return false;
+  if (!pieces.fits((total + width - 1) / width)) return false;
   forEachPiece(width, blanks, 0, total, [&](uint64_t b, uint64_t from, uint64_t to, bool first) {
-    column.putPiece(b, line.text + from, to - from, !first);
+    pieces.putPiece(b, line.text + from, to - from, !first);
   });
   return true;
 }
 
-// The same for a numbered line: its first piece holds the prefix.
-bool putNumberedInColumn(ColumnLines& column, const PlainShape& shape, const PlainLine& line,
-                         uint32_t number) {
+// The same for a numbered line: its first piece holds the "%7lu:" prefix
+// (tab stops count from its start). False, having written nothing, also
+// for a number wider than the prefix, which the general way writes.
+template <typename Pieces>
+bool putNumberedLine(Pieces& pieces, const PlainShape& shape, const PlainLine& line,
+                     uint32_t number) {
   if (number > 9999999) return false;
   uint64_t width = shape.width;
   uint64_t prefix = shape.prefix;
   uint64_t blanks = tabBlanks(shape, line.tabs);
   uint64_t total = std::min(prefix + blanks + line.length, shape.cutWidth);
   uint64_t start = std::min(width, total);
-  if (start < total && !column.fits(1 + (total - start + width - 1) / width)) return false;
+  if (start < total && !pieces.fits(1 + (total - start + width - 1) / width)) return false;
   uint64_t firstBlanks = std::min(start - prefix, blanks);
-  column.putNumbered(number, firstBlanks, line.text, start - prefix - firstBlanks);
+  pieces.putNumbered(number, firstBlanks, line.text, start - prefix - firstBlanks);
   if (start == total) return true;
   forEachPiece(width, prefix + blanks, start, total, [&](uint64_t b, uint64_t from, uint64_t to, bool) {
-    column.putPiece(b, line.text + from, to - from, true);
+    pieces.putPiece(b, line.text + from, to - from, true);
   });
   return true;
+}
+
+// A plain line one piece at a time; false for a line the general way must
+// take.
+template <typename Out>
+bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
+                     const PlainLine& line, uint32_t number) {
+  if (!shape.usable) return false;
+  PagePieces<Out> pieces{out, layout};
+  return shape.numbered ? putNumberedLine(pieces, shape, line, number)
+                        : putPlainLine(pieces, shape, line);
 }
 
 // One column's run of plain lines (see takePlainLines); a function of its
@@ -343,9 +336,9 @@ template <bool Numbered>
   uint32_t number = lineNumber;  // a line may take several slots
   auto put = [&] {
     if constexpr (Numbered) {
-      return putNumberedInColumn(column, shape, plain, number);
+      return putNumberedLine(column, shape, plain, number);
     } else {
-      return putInColumn(column, shape, plain);
+      return putPlainLine(column, shape, plain);
     }
   };
   while (!column.full() && cursor.next(plain) && put()) {
