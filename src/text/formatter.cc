@@ -352,9 +352,9 @@ template <bool Numbered>
   return full;
 }
 
-// Lays out the cursor's lines while they are plain. PostScript lines of one
-// piece go a column at a time through ColumnLines; every other line, and
-// the first of a page, goes one at a time.
+// Lays out the cursor's lines while they are plain. PostScript lines go a
+// column at a time through ColumnLines; PDF lines, and a line of more
+// pieces than its column has slots left, go one at a time.
 template <typename Out>
 void takePlainLines(Out& out, LayoutState& layout, const PlainShape& shape, PlainLines& lines,
                     uint32_t& lineNumber) {
