@@ -49,6 +49,13 @@ inline char* putTabledLineEnd(char* p, size_t blanks) {
 // " N L\n" for any count (page_writer.cc).
 char* putFormattedLineEnd(char* p, size_t blanks);
 
+// " N L\n" for a line with leading blanks, else " T\n"; stores at least
+// eight bytes at p.
+inline char* putLineEnd(char* p, size_t blanks) {
+  if (blanks < kTabledBlanks) [[likely]] return putTabledLineEnd(p, blanks);
+  return putFormattedLineEnd(p, blanks);
+}
+
 // The leading spaces of a piece, eight bytes at a time. REQUIRES: text
 // readable up to length + 8 bytes (the input buffer's over-read room).
 inline size_t leadingSpaces(const char* text, size_t length) {
@@ -161,7 +168,7 @@ class ColumnLines {
       p_ = escapeCopy_(p_, text + spaces, length - spaces);
       *p_++ = ')';
       p_ = putSlot(p_, *slot_);
-      p_ = lead < kTabledBlanks ? putTabledLineEnd(p_, lead) : putFormattedLineEnd(p_, lead);
+      p_ = putLineEnd(p_, lead);
     }
     ++slot_;
     --left_;

@@ -65,13 +65,6 @@ char* putContinuationMark(char* p, LayoutState& layout) {
   return putText(end - 1, " K ");
 }
 
-// " N L\n" for a line with leading blanks, else " T\n"; writes eight
-// bytes at p.
-char* putLineEnd(char* p, size_t blanks) {
-  if (blanks < kTabledBlanks) [[likely]] return putTabledLineEnd(p, blanks);
-  return putFormattedLineEnd(p, blanks);
-}
-
 // The rest of a line command: "Y X K " before the literal and " Y X N L\n"
 // after it: five numbers of at most 11 characters and 10 other characters.
 constexpr size_t kLineCommandRoom = 5 * 11 + 10;
