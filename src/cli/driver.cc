@@ -286,13 +286,13 @@ void writeDocument(Job& job, const FileWords& files, Prepared& p, OutputSink& ou
     return;
   }
   std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
+  chooseKernels(job, env);
   if (p.format == DocumentFormat::pdf) {
     writePdfDocument(job, files, out, env, *p.paper, p.fonts, title);
     return;
   }
   writeProlog(out, title, job.settings, *p.paper, job.layout, p.fonts, job.fonts,
               prologContext(job, env));
-  chooseKernels(job, env);
   formatInputs(job, files, out, std::move(p.firstInput));
   writeTrailer(out, job.layout);
 }
