@@ -10,6 +10,7 @@
 
 #include "cli/env_options.h"
 #include "cli/options.h"
+#include "core/ascii_case.h"
 #include "core/diagnostic.h"
 #include "core/job_end.h"
 #include "core/output_file.h"
@@ -208,31 +209,23 @@ void checkEncoding(const Job& job) {
   }
 }
 
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return lower;
-}
-
-bool endsInPdf(const std::string& name) {
-  return name.size() >= 4 && lowerCase(std::string_view(name).substr(name.size() - 4)) == ".pdf";
+bool endsInPdf(std::string_view name) {
+  return name.size() >= 4 && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".pdf");
 }
 
 // -O, else the output's name: a file or printer ending in ".pdf" (any case)
 // gets a PDF. Refused before the output is opened.
-DocumentFormat chooseFormat(const Job& job) {
+DocumentFormat chooseFormat(const Job& job, const Destination& destination) {
   const Settings& s = job.settings;
   DocumentFormat format = DocumentFormat::postscript;
   if (s.outputFormat) {
-    std::string name = lowerCase(*s.outputFormat);
-    if (name == "pdf") {
+    if (equalsIgnoringAsciiCase(*s.outputFormat, "pdf")) {
       format = DocumentFormat::pdf;
-    } else if (name != "ps") {
+    } else if (!equalsIgnoringAsciiCase(*s.outputFormat, "ps")) {
       throw JobEnd{1, diagnostic(job.programName,
                                  "unknown output format " + *s.outputFormat + " (use pdf or ps)")};
     }
-  } else if (s.outputFile ? *s.outputFile != "-" && endsInPdf(*s.outputFile)
-                          : endsInPdf(s.printer)) {
+  } else if (!destination.standardOutput && endsInPdf(destination.name)) {
     format = DocumentFormat::pdf;
   }
   if (format == DocumentFormat::pdf && s.passThrough) {
@@ -256,13 +249,13 @@ Prepared prepare(Job& job, const FileWords& files) {
   Settings& s = job.settings;
   Prepared p;
   checkEncoding(job);
-  p.format = chooseFormat(job);
+  p.destination = destinationOf(s);
+  p.format = chooseFormat(job, p.destination);
   if (files.count > 1 && s.passThrough) {
     // No line end: the historic message runs into whatever is written next.
     job.err << job.programName << ": ignoring -Z flag as there is more than one argument";
     s.passThrough = false;
   }
-  p.destination = destinationOf(s);
   refuseInputAsOutput(job, files, p.destination);
   if (s.passThrough) p.copyThrough = openPassThrough(files, p.firstInput);
   if (p.copyThrough) return p;

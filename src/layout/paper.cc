@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/ascii_case.h"
+
 namespace quillpage {
 
 namespace {
@@ -13,23 +15,13 @@ constexpr std::array<PaperType, 2> kPapers = {{
      "Times-Bold12", "Times-Roman14", "Helvetica-Bold28", 72, 36, 18, 36},
 }};
 
-char foldAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (foldAsciiLetter(a[i]) != foldAsciiLetter(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::span<const PaperType> paperTable() { return kPapers; }
 
 const PaperType* findPaper(std::string_view name) {
   for (const PaperType& paper : kPapers) {
-    if (sameName(paper.name, name)) return &paper;
+    if (equalsIgnoringAsciiCase(paper.name, name)) return &paper;
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/ascii_case.h"
 #include "layout/glyph_planes.h"
 #include "layout/glyph_planes_data.h"
 
@@ -25,11 +26,6 @@ constexpr std::array<EncodingName, 8> kEncodingNames{{
     {"utf-8", TextEncoding::utf8},
     {"utf8", TextEncoding::utf8},
 }};
-
-bool equalsIgnoringCase(std::string_view lower, std::string_view text) {
-  auto toLower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return std::ranges::equal(lower, text, {}, {}, toLower);
-}
 
 constexpr uint64_t kHighBits = 0x8080808080808080;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -171,7 +167,7 @@ GlyphWriter<Out> decodeUtf8(std::string_view bytes, bool startOfInput, Out* dst)
 
 std::optional<TextEncoding> findTextEncoding(std::string_view name) {
   for (const auto& entry : kEncodingNames)
-    if (equalsIgnoringCase(entry.name, name)) return entry.encoding;
+    if (equalsIgnoringAsciiCase(entry.name, name)) return entry.encoding;
   return std::nullopt;
 }
 
