@@ -12,7 +12,7 @@ namespace quillpage {
 namespace {
 
 void beginPage(PdfWriter& pdf, LayoutState& layout) {
-  pdf.beginPage(layout.filePage, layout.documentPage, layout.fileTitle);
+  pdf.beginPage(layout.filePage, layout.fileTitle);
   pageBegun(layout);
 }
 

@@ -84,7 +84,7 @@ std::string documentWithZhe(const std::string& fontFolder = std::string(kFontFol
   PdfWriter pdf(out, "qp", fontFolder);
   PdfDocumentFacts facts = factsFor(TextEncoding::utf8);
   pdf.beginDocument(facts);
-  pdf.beginPage(1, 1, "t");
+  pdf.beginPage(1, "t");
   char16_t glyphs[] = {u'a', static_cast<char16_t>(zhe->plane << 8 | zhe->slot)};
   pdf.piece(2500, 70000, 0, glyphs, 2, true);
   pdf.endPage();
@@ -158,7 +158,7 @@ TEST(PdfFonts, PlaneZeroIsWinAnsiWithoutEmbedding) {
   OutputSink out(&bytes);
   PdfWriter pdf(out, "qp", "/nonexistent-folder/");
   pdf.beginDocument(factsFor(TextEncoding::latin1));
-  pdf.beginPage(1, 1, "t");
+  pdf.beginPage(1, "t");
   pdf.piece(2500, 70000, 0, "caf\xe9 \x81", 6, true);
   pdf.endPage();
   pdf.endDocument();

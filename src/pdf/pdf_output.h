@@ -42,8 +42,6 @@ class PdfOutput {
   // last section ends the file with startxref and %%EOF.
   void writeXrefSection(uint32_t size, bool last);
 
-  uint64_t offset() const { return offset_; }
-
  private:
   void printPart(std::string_view text) { write(text); }
   void printPart(int32_t value) { number(value); }

@@ -100,7 +100,6 @@ int32_t centreX(const LayoutState& l) { return (l.marginLeft - l.marginRight + l
 
 PdfWriter::PdfWriter(OutputSink& out, std::string programName, std::string fontFolder)
     : out_(out, programName),
-      programName_(programName),
       fonts_(programName, std::move(fontFolder)),
       content_(fonts_) {}
 
@@ -201,7 +200,7 @@ void PdfWriter::writeGaudyHeader(int32_t filePage, std::string_view title) {
   showCentred(date_, f.dateSize, leftBoxMiddle, dateY + 7 * f.dateSize / 10, facts_.dateText);
 }
 
-void PdfWriter::beginPage(int32_t filePage, int32_t /*documentPage*/, std::string_view title) {
+void PdfWriter::beginPage(int32_t filePage, std::string_view title) {
   const LayoutState& l = facts_.layout;
   const PaperType& paper = facts_.paper;
   content_.clear();

@@ -77,7 +77,7 @@ class PdfWriter {
   // Writes the header, the catalog and the document information. Throws
   // JobEnd for a face the writer has no metrics for.
   void beginDocument(const PdfDocumentFacts& facts);
-  void beginPage(int32_t filePage, int32_t documentPage, std::string_view title);
+  void beginPage(int32_t filePage, std::string_view title);
   // A piece of a line at (x, y) after its leading blanks, which are not
   // part of the text; firstPiece is false for the rest of a wrapped line.
   // plain: as PageContent::show has it.
@@ -103,7 +103,6 @@ class PdfWriter {
   void continuationMark(int32_t x, int32_t y);
 
   PdfOutput out_;
-  std::string programName_;
   PdfFonts fonts_;
   PageContent content_;
   PdfDocumentFacts facts_;

@@ -51,7 +51,7 @@ std::string documentOf(int64_t pages, const Settings& s = headerless()) {
   PdfDocumentFacts facts = factsFor(s);
   pdf.beginDocument(facts);
   for (int64_t page = 0; page < pages; ++page) {
-    pdf.beginPage(1, static_cast<int32_t>(page + 1), "notes.txt");
+    pdf.beginPage(1, "notes.txt");
     pdf.piece(facts.layout.marginLeft, facts.layout.topY, 0, "line", 4, true);
     pdf.endPage();
   }
@@ -199,7 +199,7 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
     OutputSink out(&bytes);
     PdfWriter pdf(out, "test");
     pdf.beginDocument(factsFor(headerless()));
-    pdf.beginPage(1, 1, "t");
+    pdf.beginPage(1, "t");
     for (const Piece& p : c.pieces) {
       bool wide = false;
       for (char16_t g : p.glyphs) wide = wide || g > 0xff;
