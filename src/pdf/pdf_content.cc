@@ -16,10 +16,6 @@ constexpr size_t kNumberRoom = 21;
 
 }  // namespace
 
-char* putPdfLiteral(char* p, const char* text, size_t length) {
-  return putLiteral(p, text, length);
-}
-
 void PageContent::clear() {
   used_ = 0;
   lineX_ = lineY_ = 0;
@@ -95,7 +91,7 @@ void PageContent::show(int face, int32_t size, const char* text, size_t length,
     p = plain->escapeCopy(p, text, length);
     *p++ = ')';
   } else {
-    p = putPdfLiteral(reserve(pdfLiteralRoom(length) + 4), text, length);
+    p = putLiteral(reserve(literalRoom(length) + 4), text, length);
   }
   commit(putText(p, nextLine_ ? " '\n" : " Tj\n"));
   nextLine_ = false;
@@ -106,7 +102,7 @@ void PageContent::show(int face, int32_t size, const char16_t* glyphs, size_t le
     int plane = 0;
     size_t end = runEnd(glyphs, start, length, plane);
     setFont(face, plane, size);
-    char* p = reserve(pdfLiteralRoom(end - start) + 4);
+    char* p = reserve(literalRoom(end - start) + 4);
     *p++ = '(';
     for (size_t i = start; i < end; ++i) p = putEscaped(p, static_cast<char>(glyphs[i] & 0xff));
     commit(putText(p, nextLine_ ? ") '\n" : ") Tj\n"));

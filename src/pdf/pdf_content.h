@@ -66,10 +66,4 @@ class PageContent {
   int32_t size_ = 0;
 };
 
-// A PDF literal string, escaped as a PostScript one (core/literal.h): a
-// carriage return among the control bytes is written in octal, since a
-// bare one would be read as a line end.
-char* putPdfLiteral(char* p, const char* text, size_t length);
-inline size_t pdfLiteralRoom(size_t length) { return literalRoom(length); }
-
 }  // namespace quillpage

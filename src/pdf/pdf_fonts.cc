@@ -79,20 +79,6 @@ void writePlaneEncoding(PdfOutput& out, int plane) {
 
 char hexDigit(unsigned value) { return "0123456789ABCDEF"[value & 15]; }
 
-std::string hexUnits(char32_t c) {
-  std::string text;
-  auto unit = [&text](unsigned u) {
-    for (int shift = 12; shift >= 0; shift -= 4) text += hexDigit(u >> shift);
-  };
-  if (c < 0x10000) {
-    unit(static_cast<unsigned>(c));
-  } else {
-    unit(0xD800 + ((c - 0x10000) >> 10));
-    unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-  }
-  return text;
-}
-
 // Maps every slot of a plane that has a character back to it.
 std::string toUnicodeMap(int plane) {
   std::vector<std::string> entries;
@@ -118,6 +104,20 @@ std::string toUnicodeMap(int plane) {
 }
 
 }  // namespace
+
+std::string hexUnits(char32_t c) {
+  std::string text;
+  auto unit = [&text](unsigned u) {
+    for (int shift = 12; shift >= 0; shift -= 4) text += hexDigit(u >> shift);
+  };
+  if (c < 0x10000) {
+    unit(static_cast<unsigned>(c));
+  } else {
+    unit(0xD800 + ((c - 0x10000) >> 10));
+    unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+  }
+  return text;
+}
 
 std::string fontResourceName(int face, int plane) {
   return "/F" + std::to_string(face) + "." + std::to_string(plane);

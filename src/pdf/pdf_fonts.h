@@ -22,6 +22,10 @@ namespace quillpage {
 // other, so a run can refuse it before its output is opened.
 const FaceMetrics& requirePdfFace(const std::string& name, const std::string& programName);
 
+// The UTF-16 code units of c in hex, four digits each, as a /ToUnicode map
+// and a text string spell a character.
+std::string hexUnits(char32_t c);
+
 class PdfFonts {
  public:
   // The font programs are read from fontFolder, which ends in a slash.

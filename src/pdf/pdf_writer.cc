@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/literal.h"
 #include "layout/glyph_planes.h"
 #include "layout/text_decoder.h"
 
@@ -70,23 +71,13 @@ bool plainAscii(const std::u32string& chars) {
 std::string textString(std::string_view bytes, TextEncoding encoding) {
   std::u32string chars = charactersOf(bytes, encoding);
   if (plainAscii(chars)) {
-    std::string literal(pdfLiteralRoom(bytes.size()), '\0');
-    char* end = putPdfLiteral(literal.data(), bytes.data(), bytes.size());
+    std::string literal(literalRoom(bytes.size()), '\0');
+    char* end = putLiteral(literal.data(), bytes.data(), bytes.size());
     literal.resize(static_cast<size_t>(end - literal.data()));
     return literal;
   }
   std::string hex = "<FEFF";
-  auto unit = [&hex](uint32_t u) {
-    for (int shift = 12; shift >= 0; shift -= 4) hex += "0123456789ABCDEF"[(u >> shift) & 15];
-  };
-  for (char32_t c : chars) {
-    if (c < 0x10000) {
-      unit(c);
-    } else {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-  }
+  for (char32_t c : chars) hex += hexUnits(c);
   return hex + ">";
 }
 

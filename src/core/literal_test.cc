@@ -1,4 +1,4 @@
-#include "pdf/pdf_content.h"
+#include "core/literal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@ namespace quillpage {
 namespace {
 
 std::string literalOf(const std::string& text) {
-  std::string out(pdfLiteralRoom(text.size()), '\0');
-  out.resize(static_cast<size_t>(putPdfLiteral(out.data(), text.data(), text.size()) - out.data()));
+  std::string out(literalRoom(text.size()), '\0');
+  out.resize(static_cast<size_t>(putLiteral(out.data(), text.data(), text.size()) - out.data()));
   return out;
 }
 
-TEST(PdfLiteral, EscapesParenthesesBackslashesAndControlBytes) {
+TEST(Literal, EscapesParenthesesBackslashesAndControlBytes) {
   struct {
     std::string text, literal;
   } cases[] = {
@@ -32,7 +32,7 @@ TEST(PdfLiteral, EscapesParenthesesBackslashesAndControlBytes) {
 }
 
 // Any bytes, at any alignment, read back as they were.
-TEST(PdfLiteral, EveryByteReadsBack) {
+TEST(Literal, EveryByteReadsBack) {
   std::mt19937 random(7);
   const char pick[] = {'(', ')', '\\', '\r', 'a', '\n', '\x80', '\0'};
   for (int round = 0; round < 2000; ++round) {
