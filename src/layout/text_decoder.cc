@@ -34,31 +34,6 @@ bool isZeroWidth(char32_t c) { return (c >= 0x200B && c <= 0x200D) || c == 0x206
 
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-struct Sequence {
-  char32_t codePoint;
-  size_t length;  // 0 when no valid sequence starts at the byte
-};
-
-// Strict UTF-8: no overlong forms, surrogates or values above U+10FFFF.
-// The bounds on the second byte are what rule those out.
-Sequence decodeSequence(const uint8_t* p, const uint8_t* end) {
-  uint8_t lead = *p;
-  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  uint8_t secondLow = 0x80, secondHigh = 0xBF;
-  if (lead < 0xC2 || lead > 0xF4) return {0, 0};
-  if (lead == 0xE0) secondLow = 0xA0;
-  if (lead == 0xED) secondHigh = 0x9F;
-  if (lead == 0xF0) secondLow = 0x90;
-  if (lead == 0xF4) secondHigh = 0x8F;
-  if (size_t(end - p) < length || p[1] < secondLow || p[1] > secondHigh) return {0, 0};
-  char32_t c = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if (!isContinuation(p[i])) return {0, 0};
-    c = c << 6 | (p[i] & 0x3F);
-  }
-  return {c, length};
-}
-
 // A glyph as a Glyph, or as the code (plane << 8 | slot) the formatter
 // lays out.
 inline void store(Glyph* at, uint8_t plane, uint8_t slot) { *at = Glyph{plane, slot}; }
@@ -151,7 +126,7 @@ GlyphWriter<Out> decodeUtf8(std::string_view bytes, bool startOfInput, Out* dst)
       p += 2;
       continue;
     }
-    Sequence s = decodeSequence(p, end);
+    Utf8Sequence s = decodeUtf8Sequence(p, end);
     if (s.length == 0) {
       w.put(0, *p, cp1252ToUnicode(*p));
       ++p;
@@ -164,6 +139,26 @@ GlyphWriter<Out> decodeUtf8(std::string_view bytes, bool startOfInput, Out* dst)
 }
 
 }  // namespace
+
+// The bounds on the second byte are what rule out overlong forms,
+// surrogates and values above U+10FFFF.
+Utf8Sequence decodeUtf8Sequence(const uint8_t* p, const uint8_t* end) {
+  uint8_t lead = *p;
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  uint8_t secondLow = 0x80, secondHigh = 0xBF;
+  if (lead < 0xC2 || lead > 0xF4) return {0, 0};
+  if (lead == 0xE0) secondLow = 0xA0;
+  if (lead == 0xED) secondHigh = 0x9F;
+  if (lead == 0xF0) secondLow = 0x90;
+  if (lead == 0xF4) secondHigh = 0x8F;
+  if (size_t(end - p) < length || p[1] < secondLow || p[1] > secondHigh) return {0, 0};
+  char32_t c = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (!isContinuation(p[i])) return {0, 0};
+    c = c << 6 | (p[i] & 0x3F);
+  }
+  return {c, length};
+}
 
 std::optional<TextEncoding> findTextEncoding(std::string_view name) {
   for (const auto& entry : kEncodingNames)
@@ -185,10 +180,6 @@ size_t decodeLine(std::string_view bytes, TextEncoding encoding, bool startOfInp
   out.resize(w.dst - out.data());
   return w.missing;
 }
-
-}  // namespace quillpage
-
-namespace quillpage {
 
 size_t decodeLineCodes(std::string_view bytes, bool startOfInput, std::u16string& out) {
   const size_t first = out.size();

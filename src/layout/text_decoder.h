@@ -18,6 +18,15 @@ enum class TextEncoding { ascii, latin1, utf8 };
 // "cp1252", "windows-1252"; "utf-8", "utf8". nullopt for any other.
 std::optional<TextEncoding> findTextEncoding(std::string_view name);
 
+// A strict UTF-8 sequence (no overlong form, surrogate or value above
+// U+10FFFF) at p: its code point and length, or a length of 0 when none
+// starts there.
+struct Utf8Sequence {
+  char32_t codePoint;
+  size_t length;
+};
+Utf8Sequence decodeUtf8Sequence(const uint8_t* p, const uint8_t* end);
+
 // One column on the page: a slot of one glyph plane.
 struct Glyph {
   uint8_t plane;

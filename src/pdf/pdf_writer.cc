@@ -34,21 +34,15 @@ std::string pdfDate(const std::tm& when) {
 // valid, else (and for ascii and latin1) Windows-1252 byte by byte.
 std::u32string charactersOf(std::string_view bytes, TextEncoding encoding) {
   std::u32string chars;
+  const auto* start = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto* end = start + bytes.size();
   for (size_t i = 0; i < bytes.size();) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    if (encoding == TextEncoding::utf8 && b >= 0xC2 && b <= 0xF4) {
-      size_t extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-      char32_t c = b & (0x3F >> extra);
-      size_t j = 1;
-      for (; j <= extra && i + j < bytes.size(); ++j) {
-        auto next = static_cast<unsigned char>(bytes[i + j]);
-        if ((next & 0xC0) != 0x80) break;
-        c = c << 6 | (next & 0x3F);
-      }
-      bool shortest = (extra == 2 && c >= 0x800) || (extra == 3 && c >= 0x10000) || extra == 1;
-      if (j == extra + 1 && shortest && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF)) {
-        chars.push_back(c);
-        i += j;
+    uint8_t b = start[i];
+    if (encoding == TextEncoding::utf8 && b >= 0x80) {
+      Utf8Sequence s = decodeUtf8Sequence(start + i, end);
+      if (s.length != 0) {
+        chars.push_back(s.codePoint);
+        i += s.length;
         continue;
       }
     }
