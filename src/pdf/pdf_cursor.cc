@@ -1,6 +1,7 @@
 #include "pdf/pdf_cursor.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -67,19 +68,13 @@ void emitPlainPiece(PdfWriter& pdf, LayoutState& layout, size_t blanks, const ch
 }
 
 // "%7lu:", the blanks and the text, as one piece: the first piece of a line
-// fits a column, so a buffer of the widest column holds it, with the room
-// the kernels may read past it.
+// fits a column (of at most a few hundred characters), so a buffer of the
+// widest column holds it, with the room the kernels may read past it.
 void emitNumberedPiece(PdfWriter& pdf, LayoutState& layout, uint32_t number, size_t blanks,
                        const char* text, size_t length) {
   std::array<char, 1024> line;
   size_t needed = 8 + blanks + length;
-  if (number > 9999999 || needed + kKernelOverRead > line.size()) {  // not from the fast path
-    std::string digits = std::to_string(number);
-    std::string wide(digits.size() < 7 ? 7 - digits.size() : 0, ' ');
-    wide.append(digits).append(1, ':').append(blanks, ' ').append(text, length);
-    emit(pdf, layout, wide.data(), static_cast<int32_t>(wide.size()), true);
-    return;
-  }
+  assert(number <= 9999999 && needed + kKernelOverRead <= line.size());
   char* digits = line.data();
   char* end = formatDecimal(digits, number);
   size_t leading = 7 - static_cast<size_t>(end - digits);

@@ -19,7 +19,8 @@ void emitLine(PdfWriter& pdf, LayoutState& layout, const char* text, int32_t len
               bool firstPiece);
 void emitLine(PdfWriter& pdf, LayoutState& layout, const char16_t* text, int32_t length,
               bool firstPiece);
-// The fast path's pieces, as the PostScript page writer has them.
+// The fast path's pieces, as the PostScript page writer has them (with the
+// same REQUIRES).
 void emitPlainPiece(PdfWriter& pdf, LayoutState& layout, size_t blanks, const char* text,
                     size_t length, bool firstPiece);
 void emitNumberedPiece(PdfWriter& pdf, LayoutState& layout, uint32_t number, size_t blanks,
