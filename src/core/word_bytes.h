@@ -1,8 +1,10 @@
 // Eight bytes of text in one 64-bit word: the tests and the spread that the
-// literal writer and the portable escape kernel both build on. A word holds
+// literal writer and the portable escape kernel both build on, and the
+// count of a piece's leading spaces that both document writers take. A word holds
 // its bytes in memory order, byte 0 lowest.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +47,19 @@ inline char* spreadEscaped(char* p, uint64_t word, uint64_t escapes, size_t coun
     at[(escapes >> (8 * i)) & 1] = static_cast<char>(word >> (8 * i));
   }
   return p + count + (upTo >> 56);
+}
+
+// The leading spaces of a piece, eight bytes at a time. REQUIRES: text
+// readable up to length + 8 bytes (the input buffer's over-read room).
+inline size_t leadingSpaces(const char* text, size_t length) {
+  if (text[0] != ' ') return 0;  // the most lines: indented by tabs or not at all
+  size_t spaces = 0;
+  for (;;) {
+    uint64_t word = loadWord(text + spaces);  // byte 0 lowest, so the first non-blank is found
+    size_t run = static_cast<unsigned>(std::countr_zero(word ^ (kOnes * ' '))) / 8;
+    spaces += run;
+    if (run < 8 || spaces >= length) return std::min(spaces, length);
+  }
 }
 
 }  // namespace quillpage

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/output_sink.h"
+#include "core/word_bytes.h"
 #include "layout/page_cursor.h"
 
 namespace quillpage {
@@ -58,8 +59,7 @@ void emitLine(PdfWriter& pdf, LayoutState& layout, const char16_t* text, int32_t
 void emitPlainPiece(PdfWriter& pdf, LayoutState& layout, size_t blanks, const char* text,
                     size_t length, bool firstPiece) {
   if (!layout.pageOpen) beginPage(pdf, layout);
-  size_t spaces = 0;
-  while (spaces < length && text[spaces] == ' ') ++spaces;
+  size_t spaces = leadingSpaces(text, length);
   if (spaces < length) {
     pdf.piece(layout.x, layout.y, static_cast<int32_t>(blanks + spaces), text + spaces,
               static_cast<int32_t>(length - spaces), firstPiece, layout.kernels);

@@ -12,6 +12,7 @@
 
 #include "core/byte_kernels.h"
 #include "core/output_sink.h"
+#include "core/word_bytes.h"
 #include "layout/geometry.h"
 #include "layout/page_cursor.h"
 
@@ -54,20 +55,6 @@ char* putFormattedLineEnd(char* p, size_t blanks);
 inline char* putLineEnd(char* p, size_t blanks) {
   if (blanks < kTabledBlanks) [[likely]] return putTabledLineEnd(p, blanks);
   return putFormattedLineEnd(p, blanks);
-}
-
-// The leading spaces of a piece, eight bytes at a time. REQUIRES: text
-// readable up to length + 8 bytes (the input buffer's over-read room).
-inline size_t leadingSpaces(const char* text, size_t length) {
-  if (text[0] != ' ') return 0;  // the most lines: indented by tabs or not at all
-  size_t spaces = 0;
-  for (;;) {
-    uint64_t word;
-    std::memcpy(&word, text + spaces, sizeof word);
-    size_t run = static_cast<unsigned>(std::countr_zero(word ^ 0x2020202020202020u)) / 8;
-    spaces += run;
-    if (run < 8 || spaces >= length) return std::min(spaces, length);
-  }
 }
 
 // The cursor's slot, " Y X" with its length in the last byte, once the page

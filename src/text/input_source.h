@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/byte_kernels.h"
+#include "core/word_bytes.h"
 
 namespace quillpage {
 
@@ -148,9 +149,8 @@ inline bool PlainLines::next(PlainLine& line) const {
   // Leading tabs, up to seven, counted in one word: its first byte that is
   // not a tab. Bytes past the end may be counted, but no line feed is
   // found past the end, so such a line is not taken here.
-  uint64_t head;
-  std::memcpy(&head, base_ + at_, sizeof head);
-  size_t tabs = static_cast<unsigned>(std::countr_zero(head ^ 0x0909090909090909u)) / 8;
+  uint64_t head = loadWord(base_ + at_);
+  size_t tabs = static_cast<unsigned>(std::countr_zero(head ^ (kOnes * '\t'))) / 8;
   size_t start = at_ + tabs;
   // The special bits of the bytes from start, then from kWindowStep bytes
   // further; lines longer than both go the loop's way.
