@@ -51,6 +51,7 @@ std::optional<std::string>* textField(Settings& s, char letter) {
     case 'F': return &s.titleFont;
     case 'f': return &s.bodyFont;
     case 'i': return &s.fileTitle;
+    case 'O': return &s.outputFormat;
     case 'p': return &s.outputFile;
     case 'S': return &s.classification;
     default: return nullptr;
@@ -69,8 +70,6 @@ void applyValue(Job& job, char letter, const char* value) {
     s.paperType = value;
   } else if (letter == 'X') {
     s.encoding = value;
-  } else if (letter == 'O') {
-    s.outputFormat = value;
   } else if (letter == '#') {
     s.copies = readOptionNumber(value);
     if (s.copies < 1) {

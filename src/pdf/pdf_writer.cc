@@ -109,9 +109,9 @@ void PdfWriter::beginDocument(const PdfDocumentFacts& facts) {
   out_.write(" >>\n");
   out_.endObject();
   out_.beginObject(kInfo);
-  out_.print("<< /Title ", textString(facts_.title, l.encoding), "\n/Creator ",
-             textString(facts_.creator, TextEncoding::ascii), "\n/Producer ",
-             textString(facts_.creator, TextEncoding::ascii), "\n/CreationDate (",
+  std::string creator = textString(facts_.creator, TextEncoding::ascii);
+  out_.print("<< /Title ", textString(facts_.title, l.encoding), "\n/Creator ", creator,
+             "\n/Producer ", creator, "\n/CreationDate (",
              pdfDate(facts_.when), ") >>\n");
   out_.endObject();
 }
