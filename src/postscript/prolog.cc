@@ -120,9 +120,9 @@ PrologFonts shownFonts(const PrologFonts& f, const FacePlan& plan, const LayoutS
   return shown;
 }
 
+// shown: the fonts as the definitions name them (shownFonts).
 void writeFontDefinitions(OutputSink& out, const LayoutState& layout, const PrologFonts& f,
-                          const FacePlan& plan) {
-  PrologFonts shown = shownFonts(f, plan, layout);
+                          const PrologFonts& shown, const FacePlan& plan) {
   out.print("/BodyF /", shown.bodyName, " findfont ", layout.bodySize, " scalefont def\n");
   plan.writeUpperPlanes(out, "BodyF", f.bodyName, layout.bodySize);
   out.write("/CW BodyF setfont ( ) stringwidth pop def\n");
@@ -135,7 +135,7 @@ void writeFontDefinitions(OutputSink& out, const LayoutState& layout, const Prol
 }
 
 void writeProcedures(OutputSink& out, const LayoutState& layout, const PaperType& paper,
-                     const PrologFonts& f, const FacePlan& plan) {
+                     const PrologFonts& f, const PrologFonts& shown, const FacePlan& plan) {
   out.write(
       "/K         { -2 CW mul add exch moveto (+) show } def\n"
       "/L         { CW mul add exch moveto show } def\n"
@@ -144,7 +144,7 @@ void writeProcedures(OutputSink& out, const LayoutState& layout, const PaperType
       "/Centre    { dup stringwidth pop 2 div neg 0 rmoveto } def\n");
   if (layout.gaudyOn) writeGaudyProcedures(out, layout, paper);
   if (layout.classification) {
-    writeClassificationDefinitions(out, layout, shownFonts(f, plan, layout));
+    writeClassificationDefinitions(out, layout, shown);
     plan.writeUpperPlanes(out, "Classf", f.classificationName, f.classificationSize);
   }
   if (plan.planes > 1) writeRunProcedures(out);
@@ -207,8 +207,9 @@ void writeProlog(OutputSink& out, std::string_view title, const Settings& settin
   writeDocumentSettings(out, settings, layout);
   FacePlan plan = planFaces(layout, f);
   writeReencodedFaces(out, plan);
-  writeFontDefinitions(out, layout, f, plan);
-  writeProcedures(out, layout, paper, f, plan);
+  PrologFonts shown = shownFonts(f, plan, layout);
+  writeFontDefinitions(out, layout, f, shown, plan);
+  writeProcedures(out, layout, paper, f, shown, plan);
   writeStartPage(out, settings, layout, paper, f, context);
   writeEndPage(out, layout, paper);
   out.write("%%EndProlog\n");
