@@ -19,12 +19,6 @@ namespace {
 const char* kCountPages =
     "/showpage { (QUILLPAGE-TEST-PAGE\\n) print flush systemdict /showpage get exec } bind def";
 
-int countOf(const std::string& text, const std::string& word) {
-  int count = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
-  return count;
-}
-
 // A character of one to four bytes of UTF-8.
 char32_t utf8Value(std::string_view bytes) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -47,6 +41,13 @@ char32_t entityValue(std::string_view value) {
 }
 
 }  // namespace
+
+int countOf(const std::string& text, const std::string& word) {
+  int count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
 
 CommandResult runCommand(const std::string& command) {
   CommandResult result;

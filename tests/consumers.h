@@ -21,6 +21,9 @@ CommandResult runCommand(const std::string& command);
 // The number N of the last "%%Pages: N" line, -1 when there is none.
 int trailerPageCount(const std::string& document);
 
+// How many times word stands in text.
+int countOf(const std::string& text, const std::string& word);
+
 struct Rendering {
   bool clean = false;  // Ghostscript ended well and reported no error
   int pages = 0;       // pages shown

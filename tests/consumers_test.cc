@@ -254,17 +254,30 @@ std::string pagedDocument(const Paged& p) {
   return o.out;
 }
 
+// The paged document run through a DSC tool (its command, then the input
+// and the output file), and the tool's document rendered: it must render
+// cleanly.
+struct ToolOutput {
+  std::string document;
+  consumers::Rendering shown;
+};
+
+void throughTool(const Paged& p, const std::string& command, ToolOutput& made) {
+  TempFile doc("doc.ps", pagedDocument(p));
+  std::string output = doc.sibling("made.ps");
+  auto result = consumers::runCommand(command + " " + doc.path() + " " + output);
+  ASSERT_EQ(result.status, 0) << result.output;
+  made.document = consumers::readBytes(output);
+  made.shown = consumers::render(made.document);
+  EXPECT_TRUE(made.shown.clean) << made.shown.output;
+}
+
 TEST(DscTools, PsselectPicksTheSecondPage) {
   for (const Paged& p : kPaged) {
-    TempFile doc("doc.ps", pagedDocument(p));
-    std::string picked = doc.sibling("picked.ps");
-    auto result = consumers::runCommand("psselect -p2 " + doc.path() + " " + picked);
-    ASSERT_EQ(result.status, 0) << result.output;
-    std::string document = consumers::readBytes(picked);
-    consumers::Rendering shown = consumers::render(document);
-    EXPECT_TRUE(shown.clean) << shown.output;
-    EXPECT_EQ(shown.pages, 1);
-    std::string text = consumers::extractText(document);
+    ToolOutput picked;
+    ASSERT_NO_FATAL_FAILURE(throughTool(p, "psselect -p2", picked));
+    EXPECT_EQ(picked.shown.pages, 1);
+    std::string text = consumers::extractText(picked.document);
     EXPECT_NE(text.find(lineText(p.secondPageLine, p.suffix)), std::string::npos) << text;
     EXPECT_EQ(text.find(lineText(p.secondPageLine - 1, p.suffix)), std::string::npos) << text;
   }
@@ -272,20 +285,10 @@ TEST(DscTools, PsselectPicksTheSecondPage) {
 
 TEST(DscTools, PsnupMakesATwoUpDocumentThatRenders) {
   for (const Paged& p : kPaged) {
-    TempFile doc("doc.ps", pagedDocument(p));
-    std::string twoUp = doc.sibling("two-up.ps");
-    auto result = consumers::runCommand("psnup -q -2 " + doc.path() + " " + twoUp);
-    ASSERT_EQ(result.status, 0) << result.output;
-    std::string document = consumers::readBytes(twoUp);
-    consumers::Rendering shown = consumers::render(document);
-    EXPECT_TRUE(shown.clean) << shown.output;
+    ToolOutput twoUp;
+    ASSERT_NO_FATAL_FAILURE(throughTool(p, "psnup -q -2", twoUp));
     // psnup wraps showpage itself, so its sheets are counted by their comments.
-    size_t sheets = 0;
-    for (size_t at = document.find("\n%%Page:"); at != std::string::npos;
-         at = document.find("\n%%Page:", at + 1)) {
-      ++sheets;
-    }
-    EXPECT_EQ(sheets, 2u) << p.options.size();
+    EXPECT_EQ(consumers::countOf(twoUp.document, "\n%%Page:"), 2) << p.options.size();
   }
 }
 
