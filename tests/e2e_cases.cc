@@ -156,7 +156,7 @@ const std::vector<Case>& allCases() {
       {"file_title_for_every_file", {"-i", "Report", "-p", "-", "notes.txt", "b.txt"}, kGuest},
       {"directory_input", {"-p", "-", "notes.txt", "adir", "b.txt"}, kGuest, kNoInput,
        {{"adir/", ""}}},
-      {"stdin_closed", {"-p", "-"}, kGuest, kClosedInput},
+      {"stdin_closed", {"-p", "-"}, kGuest, kClosed},
       {"empty_input_no_page", {"-p", "-", "empty.txt"}, kGuest},
       {"mixed_text", {"-p", "-", "mixed.txt"}, kGuest},
       {"mixed_numbered_no_wrap", {"-N", "-W", "-p", "-", "mixed.txt"}, kGuest},

@@ -14,7 +14,6 @@ namespace e2e {
 inline const std::string kNoInput = "";  // /dev/null
 // Standard input, output or error closed.
 inline const std::string kClosed = "<closed>";
-inline const std::string kClosedInput = kClosed;
 
 // One step of a case's own setup in the work folder, done in order without a
 // shell. What the steps make stays there and is shown afterwards.

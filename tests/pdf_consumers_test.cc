@@ -125,20 +125,21 @@ TEST(PdfConsumers, PdftotextGivesBackEveryLine) {
     std::string text = textFor(kind);
     Documents d = both(kind.options, text);
     std::string extracted = withoutBlanks(pdfconsumers::pdfText(d.pdf.out));
-    // The PostScript's own line commands say how each line was cut.
-    const std::string& ps = d.ps.out;
-    size_t count = 0;
-    for (size_t at = ps.find("\n("); at != std::string::npos; at = ps.find("\n(", at + 1)) {
-      size_t end = ps.find(')', at + 2);
-      while (ps[end - 1] == '\\') end = ps.find(')', end + 1);
-      std::string piece;
-      for (size_t i = at + 2; i < end; ++i) piece += ps[i] == '\\' ? ps[++i] : ps[i];
-      if (kind.unicode) break;  // PostScript shows planes beyond 0 as slots: see below
-      EXPECT_NE(extracted.find(withoutBlanks(piece)), std::string::npos)
-          << kind.name << ": piece '" << piece << "'";
-      ++count;
-    }
+    // The PostScript's own line commands say how each line was cut. They
+    // show planes beyond 0 as slots, so Unicode text is checked against its
+    // source lines instead.
     if (!kind.unicode) {
+      const std::string& ps = d.ps.out;
+      size_t count = 0;
+      for (size_t at = ps.find("\n("); at != std::string::npos; at = ps.find("\n(", at + 1)) {
+        size_t end = ps.find(')', at + 2);
+        while (ps[end - 1] == '\\') end = ps.find(')', end + 1);
+        std::string piece;
+        for (size_t i = at + 2; i < end; ++i) piece += ps[i] == '\\' ? ps[++i] : ps[i];
+        EXPECT_NE(extracted.find(withoutBlanks(piece)), std::string::npos)
+            << kind.name << ": piece '" << piece << "'";
+        ++count;
+      }
       EXPECT_GT(count, 100u) << kind.name;
       continue;
     }
@@ -170,10 +171,6 @@ TEST(PdfConsumers, FirstPageLooksAsThePostScriptDoes) {
     EXPECT_LE(differing, int64_t{ps.width} * ps.height / 2000) << kind.name;
   }
 }
-
-}  // namespace
-
-namespace {
 
 // Whatever the input, a PDF run ends with a document qpdf accepts, or with
 // a clear message and its status.

@@ -220,12 +220,6 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
   }
 }
 
-}  // namespace
-}  // namespace quillpage
-
-namespace quillpage {
-namespace {
-
 // The page furniture stands where the PostScript prolog puts it: these
 // are its numbers for A4 landscape, two columns, gaudy, with a banner.
 TEST(PdfFurniture, WhereThePrologPutsIt) {
