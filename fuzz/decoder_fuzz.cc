@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document_check.h"
+#include "fuzz_prolog.h"
 #include "fuzz_settings.h"
 #include "layout/glyph_planes.h"
 #include "layout/paper.h"
@@ -47,11 +48,7 @@ Document format(const Settings& s, std::string_view title, std::string_view inpu
   Document d;
   OutputSink out(&d.text);
   LayoutState layout;
-  DocumentFontList fonts;
-  PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "creator",
-                        "qp"};
-  PrologFonts f = computeLayout(s, *findPaper(s.paperType), layout, "qp");
-  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, f, fonts, context);
+  fuzzcheck::writeFuzzProlog(out, s, layout);
   InputSource in{std::string(input)};
   formatFile(in, out, layout, title, s.lineNumbers);
   writeTrailer(out, layout);

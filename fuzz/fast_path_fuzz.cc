@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_prolog.h"
 #include "fuzz_settings.h"
 #include "layout/paper.h"
 #include "postscript/page_writer.h"
@@ -31,10 +32,7 @@ std::string format(const Settings& s, const std::string& input, size_t blockSize
   std::string document;
   OutputSink out(&document);
   LayoutState layout;
-  DocumentFontList fonts;
-  PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "c", "qp"};
-  PrologFonts f = computeLayout(s, *findPaper(s.paperType), layout, "qp");
-  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, f, fonts, context);
+  fuzzcheck::writeFuzzProlog(out, s, layout);
   layout.kernels = kernels;
   InputSource in(
       [&input, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {

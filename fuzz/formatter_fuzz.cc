@@ -8,6 +8,7 @@
 
 #include "core/job_end.h"
 #include "document_check.h"
+#include "fuzz_prolog.h"
 #include "fuzz_settings.h"
 #include "layout/paper.h"
 #include "postscript/page_writer.h"
@@ -16,21 +17,13 @@
 
 using namespace quillpage;
 
-namespace {
-
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   Settings s = fuzzcheck::settingsFrom(data);
   std::string document;
   OutputSink out(&document);
   LayoutState layout;
-  DocumentFontList fonts;
-  PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "creator", "qp"};
-  PrologFonts f = computeLayout(s, *findPaper(s.paperType), layout, "qp");
-  writeProlog(out, "fuzz", s, *findPaper(s.paperType), layout, f, fonts, context);
+  fuzzcheck::writeFuzzProlog(out, s, layout);
   InputSource in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
   formatFile(in, out, layout, "fuzz (title)", s.lineNumbers);
   writeTrailer(out, layout);
