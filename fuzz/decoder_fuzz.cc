@@ -64,23 +64,24 @@ std::string_view pageSections(std::string_view document) {
 // Every line decodes to glyphs the font has: a plane that exists, and a
 // named slot for everything beyond ASCII. ASCII decodes to itself.
 void checkDecodedLines(std::string_view input, bool ascii) {
-  std::vector<Glyph> glyphs;
+  std::u16string glyphs;  // codes (plane << 8 | slot)
   bool start = true;
   while (!input.empty()) {
     size_t end = input.find('\n');
     std::string_view line = input.substr(0, end);
     input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
     glyphs.clear();
-    size_t missing = decodeLine(line, TextEncoding::utf8, start, glyphs);
+    size_t missing = decodeLineCodes(line, TextEncoding::utf8, start, glyphs);
     start = false;
     if (missing > line.size()) fail("more characters missing than bytes");
     if (ascii && glyphs.size() != line.size()) fail("ASCII changed length");
     for (size_t i = 0; i < glyphs.size(); ++i) {
-      Glyph g = glyphs[i];
-      if (g.plane >= glyphPlaneCount()) fail("no such plane");
-      if (g.slot >= 0x80 && planeGlyphName(g.plane, g.slot) == nullptr) fail("slot without glyph");
-      if (g.slot < 0x80 && g.plane != 0) fail("ASCII outside plane 0");
-      if (ascii && (g.plane != 0 || g.slot != static_cast<uint8_t>(line[i]))) fail("ASCII changed");
+      int plane = glyphs[i] >> 8;
+      auto slot = static_cast<uint8_t>(glyphs[i]);
+      if (plane >= glyphPlaneCount()) fail("no such plane");
+      if (slot >= 0x80 && planeGlyphName(plane, slot) == nullptr) fail("slot without glyph");
+      if (slot < 0x80 && plane != 0) fail("ASCII outside plane 0");
+      if (ascii && (plane != 0 || slot != static_cast<uint8_t>(line[i]))) fail("ASCII changed");
     }
   }
 }

@@ -34,18 +34,15 @@ bool isZeroWidth(char32_t c) { return (c >= 0x200B && c <= 0x200D) || c == 0x206
 
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-// A glyph as a Glyph, or as the code (plane << 8 | slot) the formatter
-// lays out.
-inline void store(Glyph* at, uint8_t plane, uint8_t slot) { *at = Glyph{plane, slot}; }
+// A glyph as the code (plane << 8 | slot) the formatter lays out.
 inline void store(char16_t* at, uint8_t plane, uint8_t slot) {
   *at = static_cast<char16_t>(plane << 8 | slot);
 }
 
 // Writes into room the caller made; previous is the code point of the last
 // glyph written, 0 when nothing may compose with it.
-template <typename Out>
 struct GlyphWriter {
-  Out* dst;
+  char16_t* dst;
   char32_t previous = 0;
   size_t missing = 0;
 
@@ -59,8 +56,7 @@ struct GlyphWriter {
   void mark(char32_t c);
 };
 
-template <typename Out>
-void GlyphWriter<Out>::character(char32_t c) {
+void GlyphWriter::character(char32_t c) {
   if (isZeroWidth(c)) {
     previous = 0;  // it parts the characters around it, as in NFC
     return;
@@ -72,8 +68,7 @@ void GlyphWriter<Out>::character(char32_t c) {
   if (isWide(c)) put(0, ' ', 0);
 }
 
-template <typename Out>
-void GlyphWriter<Out>::mark(char32_t c) {
+void GlyphWriter::mark(char32_t c) {
   // previous is non-zero only after a glyph this writer put: dst[-1] is it.
   char32_t composed = previous ? composeMarks(previous, c) : 0;
   auto at = composed ? findGlyph(composed) : std::nullopt;
@@ -86,8 +81,7 @@ void GlyphWriter<Out>::mark(char32_t c) {
 }
 
 // Copies the run of ASCII bytes at p, 16 at a time while it lasts.
-template <typename Out>
-const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter<Out>& w) {
+const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter& w) {
   while (end - p >= 16) {
     uint64_t words[2];
     std::memcpy(words, p, sizeof words);
@@ -101,12 +95,11 @@ const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter<Out>&
   return p;
 }
 
-template <typename Out>
-GlyphWriter<Out> decodeUtf8(std::string_view bytes, bool startOfInput, Out* dst) {
+GlyphWriter decodeUtf8(std::string_view bytes, bool startOfInput, char16_t* dst) {
   if (startOfInput && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   auto p = reinterpret_cast<const uint8_t*>(bytes.data());
   auto end = p + bytes.size();
-  GlyphWriter<Out> w{dst};
+  GlyphWriter w{dst};
   while (p < end) {
     if (*p < 0x80) {
       p = copyAscii(p, end, w);
@@ -166,25 +159,17 @@ std::optional<TextEncoding> findTextEncoding(std::string_view name) {
   return std::nullopt;
 }
 
-size_t decodeLine(std::string_view bytes, TextEncoding encoding, bool startOfInput,
-                  std::vector<Glyph>& out) {
+size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                       std::u16string& out) {
   // No byte makes more than one glyph (a wide '?' and its blank take 3 or 4).
   const size_t first = out.size();
   out.resize(first + bytes.size());
-  Glyph* dst = out.data() + first;
+  char16_t* dst = out.data() + first;
   if (encoding != TextEncoding::utf8) {
-    for (unsigned char byte : bytes) *dst++ = Glyph{0, byte};
+    for (unsigned char byte : bytes) *dst++ = byte;
     return 0;
   }
   GlyphWriter w = decodeUtf8(bytes, startOfInput, dst);
-  out.resize(w.dst - out.data());
-  return w.missing;
-}
-
-size_t decodeLineCodes(std::string_view bytes, bool startOfInput, std::u16string& out) {
-  const size_t first = out.size();
-  out.resize(first + bytes.size());
-  GlyphWriter<char16_t> w = decodeUtf8(bytes, startOfInput, out.data() + first);
   out.resize(static_cast<size_t>(w.dst - out.data()));
   return w.missing;
 }

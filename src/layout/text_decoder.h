@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quillpage {
 
@@ -27,25 +26,17 @@ struct Utf8Sequence {
 };
 Utf8Sequence decodeUtf8Sequence(const uint8_t* p, const uint8_t* end);
 
-// One column on the page: a slot of one glyph plane.
-struct Glyph {
-  uint8_t plane;
-  uint8_t slot;
-};
-
 // Decodes one line (no line end, already cut at NUL), appending one glyph
-// per column to out; bytes below 0x80, tabs and form feeds among them, stay
-// plane 0 slots of their own value. ascii and latin1 map every byte so.
-// In utf-8 a byte outside a valid sequence is its own plane 0 slot
-// (Windows-1252); zero-width characters are dropped, a byte order mark
-// wherever it is; a combining mark composes with the character before it or
-// is dropped; a character without a glyph shows '?', and a wide one '?' and
-// a blank. Returns how many characters had no glyph (marks dropped
-// included). startOfInput marks the line that may open with the signature.
-size_t decodeLine(std::string_view bytes, TextEncoding encoding, bool startOfInput,
-                  std::vector<Glyph>& out);
-
-// The same for UTF-8, each glyph appended as the code (plane << 8 | slot).
-size_t decodeLineCodes(std::string_view bytes, bool startOfInput, std::u16string& out);
+// per column to out as the code (plane << 8 | slot); bytes below 0x80, tabs
+// and form feeds among them, stay plane 0 slots of their own value. ascii
+// and latin1 map every byte so. In utf-8 a byte outside a valid sequence is
+// its own plane 0 slot (Windows-1252); zero-width characters are dropped, a
+// byte order mark wherever it is; a combining mark composes with the
+// character before it or is dropped; a character without a glyph shows '?',
+// and a wide one '?' and a blank. Returns how many characters had no glyph
+// (marks dropped included). startOfInput marks the line that may open with
+// the signature.
+size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                       std::u16string& out);
 
 }  // namespace quillpage

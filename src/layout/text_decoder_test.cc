@@ -3,11 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "layout/glyph_planes.h"
 
 namespace quillpage {
 namespace {
+
+// One column on the page as these tests compare it: a slot of one plane.
+struct Glyph {
+  uint8_t plane;
+  uint8_t slot;
+};
+
+// decodeLineCodes over glyphs: out's glyphs as codes, the line's appended,
+// and all of them back as glyphs.
+size_t decodeLine(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                  std::vector<Glyph>& out) {
+  std::u16string codes;
+  for (Glyph g : out) codes.push_back(static_cast<char16_t>(g.plane << 8 | g.slot));
+  size_t missing = decodeLineCodes(bytes, encoding, startOfInput, codes);
+  out.clear();
+  for (char16_t c : codes) out.push_back({static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+  return missing;
+}
 
 // The glyph names of the decoded line, with one blank between them.
 std::string shownNames(const std::vector<Glyph>& glyphs) {

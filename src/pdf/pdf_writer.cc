@@ -118,11 +118,7 @@ void PdfWriter::beginDocument(const PdfDocumentFacts& facts) {
 
 std::u16string PdfWriter::glyphsOf(std::string_view text) const {
   std::u16string glyphs;
-  if (facts_.layout.encoding != TextEncoding::utf8) {
-    for (char c : text) glyphs.push_back(static_cast<unsigned char>(c));
-    return glyphs;
-  }
-  decodeLineCodes(text, false, glyphs);
+  decodeLineCodes(text, facts_.layout.encoding, false, glyphs);
   return glyphs;
 }
 

@@ -134,7 +134,7 @@ std::string documentText(const LayoutState& layout, std::string_view text) {
     return result;
   }
   std::u16string slots;
-  decodeLineCodes(text, false, slots);
+  decodeLineCodes(text, TextEncoding::utf8, false, slots);
   bool planeZero = allInPlaneZero(slots.data(), static_cast<int32_t>(slots.size()));
   auto length = static_cast<int32_t>(slots.size());
   if (planeZero) {

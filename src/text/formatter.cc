@@ -167,7 +167,7 @@ template <typename Out>
 size_t formatDecodedLine(Out& out, LayoutState& layout, std::string_view prefix,
                          std::string_view text, bool startOfInput, LineScratch& scratch) {
   scratch.wide.assign(prefix.begin(), prefix.end());
-  size_t missing = decodeLineCodes(text, startOfInput, scratch.wide);
+  size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide);
   char16_t planes = 0;
   for (char16_t code : scratch.wide) planes |= code;
   if (planes < 0x100) {
