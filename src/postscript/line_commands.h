@@ -115,6 +115,28 @@ inline char* putLineNumber(char* p, LayoutState& layout, uint32_t number) {
   return p + layout.numberLength;
 }
 
+// A numbered line's first literal, "(%7lu:" then blanks then the text
+// escaped by escapeCopy, then ")"; leading is set to the blanks of "%7lu:".
+// REQUIRES: number below 10,000,000, room for 2 * length + blanks +
+// kEscapeSlack + kNumberRoom + 2 bytes.
+inline char* putNumberedLiteral(char* p, LayoutState& layout, uint32_t number, size_t blanks,
+                                const char* text, size_t length,
+                                char* (*escapeCopy)(char*, const char*, size_t), size_t& leading) {
+  *p++ = '(';
+  char* digits = p;
+  p = putLineNumber(p, layout, number);
+  leading = 7 - static_cast<size_t>(p - digits);
+  *p++ = ':';
+  if (blanks <= 32) [[likely]] {
+    std::memset(p, ' ', 32);  // a constant count: two stores, not a call
+  } else {
+    std::memset(p, ' ', blanks);
+  }
+  p = escapeCopy(p + blanks, text, length);
+  *p++ = ')';
+  return p;
+}
+
 // The plain lines of one column, written with the cursor and the output
 // position held here rather than in the layout and the output stream, so
 // that a line costs no more than its bytes: its slot is the next of the
@@ -166,18 +188,8 @@ class ColumnLines {
   // in lineChars; number below 10,000,000.
   void putNumbered(uint32_t number, size_t blanks, const char* text, size_t length) {
     makeRoom();
-    *p_++ = '(';
-    char* digits = p_;
-    p_ = putLineNumber(p_, layout_, number);
-    size_t leading = 7 - static_cast<size_t>(p_ - digits);  // the blanks of "%7lu:"
-    *p_++ = ':';
-    if (blanks <= 32) [[likely]] {
-      std::memset(p_, ' ', 32);  // a constant count: two stores, not a call
-    } else {
-      std::memset(p_, ' ', blanks);
-    }
-    p_ = escapeCopy_(p_ + blanks, text, length);
-    *p_++ = ')';
+    size_t leading;
+    p_ = putNumberedLiteral(p_, layout_, number, blanks, text, length, escapeCopy_, leading);
     p_ = putTabledLineEnd(putSlot(p_, *slot_), leading);
     ++slot_;
     --left_;

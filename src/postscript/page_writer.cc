@@ -221,15 +221,10 @@ void emitPlainPiece(OutputSink& out, LayoutState& layout, size_t blanks, const c
 void emitNumberedPiece(OutputSink& out, LayoutState& layout, uint32_t number, size_t blanks,
                        const char* text, size_t length) {
   if (!layout.pageOpen) beginPage(out, layout);
-  char* p = out.reserve(2 * length + blanks + kEscapeSlack + kLineCommandRoom + 12);
-  *p++ = '(';
-  char* digits = p;
-  p = formatDecimal(p, number);
-  size_t leading = 7 - static_cast<size_t>(p - digits);  // the blanks of "%7lu:"
-  *p++ = ':';
-  std::memset(p, ' ', blanks);
-  p = layout.kernels->escapeCopy(p + blanks, text, length);
-  *p++ = ')';
+  char* p = out.reserve(2 * length + blanks + kEscapeSlack + kNumberRoom + kLineCommandRoom);
+  size_t leading;
+  p = putNumberedLiteral(p, layout, number, blanks, text, length, layout.kernels->escapeCopy,
+                         leading);
   out.commit(putLineEnd(putSlotPosition(p, layout), leading));
   advanceLine(out, layout);
 }
