@@ -14,8 +14,8 @@ inline void writeFuzzProlog(quillpage::OutputSink& out, const quillpage::Setting
                             quillpage::LayoutState& layout) {
   using namespace quillpage;
   DocumentFontList fonts;
-  PrologContext context{{"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "creator",
-                        "qp"};
+  PrologContext context{
+      {"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"}, "fuzz", "creator", "qp"};
   const PaperType& paper = *findPaper(s.paperType);
   PrologFonts f = computeLayout(s, paper, layout, "qp");
   writeProlog(out, "fuzz", s, paper, layout, f, fonts, context);

@@ -51,7 +51,8 @@ TEST(Literal, EveryByteReadsBack) {
       if (c == '\\') {
         c = literal[++i];
         if (c >= '0' && c <= '7') {  // three octal digits
-          c = static_cast<char>((c - '0') * 64 + (literal[i + 1] - '0') * 8 + (literal[i + 2] - '0'));
+          c = static_cast<char>((c - '0') * 64 + (literal[i + 1] - '0') * 8 +
+                                (literal[i + 2] - '0'));
           i += 2;
         } else {
           ASSERT_TRUE(c == '(' || c == ')' || c == '\\') << round;

@@ -9,10 +9,10 @@ namespace quillpage {
 namespace {
 
 constexpr std::array<PaperType, 2> kPapers = {{
-    {"a4", 842, 595, "Courier-Bold10", "Courier10", "Courier7", "Helvetica-Bold36",
-     "Times-Bold12", "Times-Roman14", "Helvetica-Bold28", 72, 36, 18, 36},
-    {"us", 792, 612, "Courier-Bold10", "Courier10", "Courier7", "Helvetica-Bold36",
-     "Times-Bold12", "Times-Roman14", "Helvetica-Bold28", 72, 36, 18, 36},
+    {"a4", 842, 595, "Courier-Bold10", "Courier10", "Courier7", "Helvetica-Bold36", "Times-Bold12",
+     "Times-Roman14", "Helvetica-Bold28", 72, 36, 18, 36},
+    {"us", 792, 612, "Courier-Bold10", "Courier10", "Courier7", "Helvetica-Bold36", "Times-Bold12",
+     "Times-Roman14", "Helvetica-Bold28", 72, 36, 18, 36},
 }};
 
 }  // namespace

@@ -50,7 +50,9 @@ struct GlyphWriter {
     store(dst++, plane, slot);
     previous = c;
   }
-  void put(uint16_t code, char32_t c) { put(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code), c); }
+  void put(uint16_t code, char32_t c) {
+    put(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code), c);
+  }
 
   void character(char32_t c);
   void mark(char32_t c);

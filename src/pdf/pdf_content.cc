@@ -86,7 +86,8 @@ void PageContent::show(int face, int32_t size, const char* text, size_t length,
   setFont(face, 0, size);
   char* p;
   if (plain != nullptr) {
-    p = reserve(2 * length + kEscapeSlack + 6);  // what the kernel may store, the quotes and the operator
+    p = reserve(2 * length + kEscapeSlack +
+                6);  // what the kernel may store, the quotes and the operator
     *p++ = '(';
     p = plain->escapeCopy(p, text, length);
     *p++ = ')';

@@ -84,9 +84,7 @@ int32_t centreX(const LayoutState& l) { return (l.marginLeft - l.marginRight + l
 }  // namespace
 
 PdfWriter::PdfWriter(OutputSink& out, std::string programName, std::string fontFolder)
-    : out_(out, programName),
-      fonts_(programName, std::move(fontFolder)),
-      content_(fonts_) {}
+    : out_(out, programName), fonts_(programName, std::move(fontFolder)), content_(fonts_) {}
 
 void PdfWriter::beginDocument(const PdfDocumentFacts& facts) {
   facts_ = facts;
@@ -111,8 +109,7 @@ void PdfWriter::beginDocument(const PdfDocumentFacts& facts) {
   out_.beginObject(kInfo);
   std::string creator = textString(facts_.creator, TextEncoding::ascii);
   out_.print("<< /Title ", textString(facts_.title, l.encoding), "\n/Creator ", creator,
-             "\n/Producer ", creator, "\n/CreationDate (",
-             pdfDate(facts_.when), ") >>\n");
+             "\n/Producer ", creator, "\n/CreationDate (", pdfDate(facts_.when), ") >>\n");
   out_.endObject();
 }
 

@@ -53,7 +53,8 @@ char* putFormattedLineEnd(char* p, size_t blanks);
 // " N L\n" for a line with leading blanks, else " T\n"; stores at least
 // eight bytes at p.
 inline char* putLineEnd(char* p, size_t blanks) {
-  if (blanks < kTabledBlanks) [[likely]] return putTabledLineEnd(p, blanks);
+  if (blanks < kTabledBlanks) [[likely]]
+    return putTabledLineEnd(p, blanks);
   return putFormattedLineEnd(p, blanks);
 }
 
@@ -85,7 +86,8 @@ inline char* putContinuation(char* p, const std::array<char, 24>& slot) {
 
 // Moves down one line after a piece, to the next column when this one is full.
 inline void advanceLine(OutputSink& out, LayoutState& layout) {
-  if (lineTaken(layout)) [[unlikely]] nextColumn(out, layout);
+  if (lineTaken(layout)) [[unlikely]]
+    nextColumn(out, layout);
 }
 
 // Room for a continuation mark, the parentheses, a slot and a line end (of
@@ -199,7 +201,8 @@ class ColumnLines {
   // next column when they filled this one.
   void finish() {
     out_.commit(p_);
-    if (taken() > 0 && linesTaken(layout_, static_cast<int32_t>(taken()))) nextColumn(out_, layout_);
+    if (taken() > 0 && linesTaken(layout_, static_cast<int32_t>(taken())))
+      nextColumn(out_, layout_);
   }
 
  private:

@@ -224,8 +224,8 @@ void forEachPiece(uint64_t width, uint64_t before, uint64_t start, uint64_t tota
 
 // What the fast path's arithmetic takes from the layout, once an input.
 struct PlainShape {
-  uint64_t width = 0;     // characters a piece
-  uint64_t prefix = 0;    // the number prefix's, 0 without numbers
+  uint64_t width = 0;   // characters a piece
+  uint64_t prefix = 0;  // the number prefix's, 0 without numbers
   uint64_t tabStop = 0;
   uint64_t prefixInTab = 0;  // columns of the first tab stop the prefix takes
   bool numbered = false;
@@ -307,17 +307,18 @@ bool putNumberedLine(Pieces& pieces, const PlainShape& shape, const PlainLine& l
   uint64_t firstBlanks = std::min(start - prefix, blanks);
   pieces.putNumbered(number, firstBlanks, line.text, start - prefix - firstBlanks);
   if (start == total) return true;
-  forEachPiece(width, prefix + blanks, start, total, [&](uint64_t b, uint64_t from, uint64_t to, bool) {
-    pieces.putPiece(b, line.text + from, to - from, true);
-  });
+  forEachPiece(width, prefix + blanks, start, total,
+               [&](uint64_t b, uint64_t from, uint64_t to, bool) {
+                 pieces.putPiece(b, line.text + from, to - from, true);
+               });
   return true;
 }
 
 // A plain line one piece at a time; false for a line the general way must
 // take.
 template <typename Out>
-bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape,
-                     const PlainLine& line, uint32_t number) {
+bool formatPlainLine(Out& out, LayoutState& layout, const PlainShape& shape, const PlainLine& line,
+                     uint32_t number) {
   if (!shape.usable) return false;
   PagePieces<Out> pieces{out, layout};
   return shape.numbered ? putNumberedLine(pieces, shape, line, number)

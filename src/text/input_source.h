@@ -37,7 +37,9 @@ class PlainLines {
   // the next is not such a line (readLine then reads it). The view lasts
   // while the cursor does.
   bool next(PlainLine& line) const;
-  void take(const PlainLine& line) { at_ = static_cast<size_t>(line.text + line.length + 1 - base_); }
+  void take(const PlainLine& line) {
+    at_ = static_cast<size_t>(line.text + line.length + 1 - base_);
+  }
   // Whether the next line runs off the end of the block with no special
   // byte after its leading tabs, within the limit: it may be a plain line
   // that the next block ends (InputSource::extend). True when the block is
