@@ -12,14 +12,10 @@
 #include <vector>
 
 #include "document_check.h"
-#include "fuzz_prolog.h"
+#include "fuzz_document.h"
 #include "fuzz_settings.h"
 #include "layout/glyph_planes.h"
-#include "layout/paper.h"
 #include "layout/text_decoder.h"
-#include "postscript/page_writer.h"
-#include "postscript/prolog.h"
-#include "text/formatter.h"
 
 using namespace quillpage;
 
@@ -45,16 +41,9 @@ struct Document {
 
 // The whole document of the input under title.
 Document format(const Settings& s, std::string_view title, std::string_view input) {
-  Document d;
-  OutputSink out(&d.text);
-  LayoutState layout;
-  fuzzcheck::writeFuzzProlog(out, s, layout);
   InputSource in{std::string(input)};
-  formatFile(in, out, layout, title, s.lineNumbers);
-  writeTrailer(out, layout);
-  out.flush();
-  d.lineChars = layout.lineChars;
-  return d;
+  fuzzcheck::PostScriptDocument document = fuzzcheck::postScriptOf(s, in, title, &bestKernels());
+  return {document.text, document.lineChars};
 }
 
 std::string_view pageSections(std::string_view document) {

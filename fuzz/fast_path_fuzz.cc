@@ -8,12 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_prolog.h"
+#include "fuzz_document.h"
 #include "fuzz_settings.h"
-#include "layout/paper.h"
-#include "postscript/page_writer.h"
-#include "postscript/prolog.h"
-#include "text/formatter.h"
 
 using namespace quillpage;
 
@@ -29,11 +25,6 @@ Settings settingsFrom(const uint8_t* options) {
 
 std::string format(const Settings& s, const std::string& input, size_t blockSize,
                    const ByteKernels* kernels) {
-  std::string document;
-  OutputSink out(&document);
-  LayoutState layout;
-  fuzzcheck::writeFuzzProlog(out, s, layout);
-  layout.kernels = kernels;
   InputSource in(
       [&input, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {
         size_t n = std::min(size, input.size() - at);
@@ -42,10 +33,7 @@ std::string format(const Settings& s, const std::string& input, size_t blockSize
         return static_cast<ssize_t>(n);
       },
       blockSize);
-  formatFile(in, out, layout, "fuzz", s.lineNumbers);
-  writeTrailer(out, layout);
-  out.flush();
-  return document;
+  return fuzzcheck::postScriptOf(s, in, "fuzz", kernels).text;
 }
 
 }  // namespace

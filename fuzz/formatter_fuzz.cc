@@ -8,27 +8,19 @@
 
 #include "core/job_end.h"
 #include "document_check.h"
-#include "fuzz_prolog.h"
+#include "fuzz_document.h"
 #include "fuzz_settings.h"
-#include "layout/paper.h"
-#include "postscript/page_writer.h"
-#include "postscript/prolog.h"
-#include "text/formatter.h"
 
 using namespace quillpage;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   Settings s = fuzzcheck::settingsFrom(data);
-  std::string document;
-  OutputSink out(&document);
-  LayoutState layout;
-  fuzzcheck::writeFuzzProlog(out, s, layout);
   InputSource in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
-  formatFile(in, out, layout, "fuzz (title)", s.lineNumbers);
-  writeTrailer(out, layout);
-  out.flush();
-  std::string problem = fuzzcheck::documentProblem(document, {.lineChars = layout.lineChars});
+  fuzzcheck::PostScriptDocument document =
+      fuzzcheck::postScriptOf(s, in, "fuzz (title)", &bestKernels());
+  std::string problem =
+      fuzzcheck::documentProblem(document.text, {.lineChars = document.lineChars});
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     std::abort();

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/job_end.h"
 #include "cli/options.h"
+#include "core/job_end.h"
 
 using namespace quillpage;
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* vector = new const char*[words.size()];
   for (size_t i = 0; i < words.size(); ++i) vector[i] = words[i].c_str();
   std::ostringstream out, err;
-  Job job{"qp", out, err, {}, {}, {}};
+  Job job{"qp", out, err, {}};
   int count = static_cast<int>(words.size());
   const char* const* position = vector;
   bool ended = false;

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "fuzz_settings.h"
+#include "layout/document_facts.h"
+#include "layout/page_cursor.h"
 #include "layout/paper.h"
 #include "pdf/pdf_check_for_tests.h"
-#include "pdf/pdf_cursor.h"
+#include "pdf/pdf_writer.h"
 #include "text/formatter.h"
 
 using namespace quillpage;
@@ -39,24 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PaperType& paper = *findPaper(s.paperType);
   std::string document;
   OutputSink out(&document);
-  LayoutState layout;
-  PdfDocumentFacts facts;
-  facts.fonts = computeLayout(s, paper, layout, "qp");
-  facts.layout = layout;
-  facts.paper = paper;
-  facts.rotated = s.rotated;
-  facts.headerText = s.headerText;
+  PageGeometry geometry;
+  DocumentFacts facts = factsFromSettings(s, paper, computeGeometry(s, paper, geometry, "qp"));
   facts.title = "fuzz (t\xc3\xa9tle)\r";
   facts.creator = "creator";
-  facts.creationDate = "Mon Dec 07 02:15:00 1992";
-  facts.dateText = "07 Dec 92";
-  facts.timeText = "02:15:00";
-  facts.copies = s.copies;
-  PdfWriter pdf(out, "qp");
-  pdf.beginDocument(facts);
+  facts.dates = {"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"};
+  PdfWriter pdf(out, geometry, facts, &bestKernels(), "qp");
+  PageCursor cursor(geometry, pdf, &bestKernels());
+  pdf.beginDocument();
   InputSource in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
-  formatFile(in, pdf, layout, "fuzz (\xff title)", s.lineNumbers);
-  pdf.endDocument();
+  formatFile(in, cursor, "fuzz (\xff title)", s.lineNumbers);
+  cursor.endDocument();
   out.flush();
   std::string problem = pdfcheck::documentProblem(document);
   if (!problem.empty()) {

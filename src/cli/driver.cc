@@ -15,12 +15,15 @@
 #include "core/job_end.h"
 #include "core/output_file.h"
 #include "core/version.h"
+#include "layout/clock.h"
+#include "layout/document_facts.h"
+#include "layout/document_writer.h"
+#include "layout/geometry.h"
+#include "layout/page_cursor.h"
 #include "layout/paper.h"
-#include "pdf/pdf_cursor.h"
 #include "pdf/pdf_fonts.h"
-#include "postscript/clock.h"
-#include "postscript/page_writer.h"
-#include "postscript/prolog.h"
+#include "pdf/pdf_writer.h"
+#include "postscript/postscript_writer.h"
 #include "text/formatter.h"
 
 namespace quillpage {
@@ -114,21 +117,19 @@ void fillDefaultFonts(Settings& s, const PaperType& paper) {
   if (!s.titleFont) s.titleFont = paper.defaultTitleFont;
 }
 
-PrologContext prologContext(const Job& job, const Environment& env) {
-  PrologContext context;
-  context.dates = makeDateTexts(documentTime(env, job.programName, job.err));
-  const std::string* user = env.find("LOGNAME");
-  if (user == nullptr) user = env.find("USER");
-  context.forName = user ? *user : "Unknown";
-  context.creator = versionText;
-  context.programName = job.programName;
-  return context;
+// For tests: QUILLPAGE_KERNEL names the byte kernel of the fast path, or
+// "general" to send every line the general way.
+const ByteKernels* chooseKernels(const Environment& env) {
+  const std::string* name = env.find("QUILLPAGE_KERNEL");
+  if (name == nullptr) return &bestKernels();
+  if (*name == "general") return nullptr;
+  const ByteKernels* kernels = kernelsNamed(*name);
+  return kernels != nullptr ? kernels : &bestKernels();
 }
 
-template <typename Out>
-void formatInput(Job& job, InputSource& in, Out& out, std::string_view name,
+void formatInput(Job& job, InputSource& in, PageCursor& cursor, std::string_view name,
                  std::string_view title) {
-  uint64_t missing = formatFile(in, out, job.layout, title, job.settings.lineNumbers);
+  uint64_t missing = formatFile(in, cursor, title, job.settings.lineNumbers);
   if (missing > 0) {
     job.err << diagnostic(job.programName, std::string(name) + ": " + std::to_string(missing) +
                                                " characters have no glyph and print as ?");
@@ -141,14 +142,13 @@ void formatInput(Job& job, InputSource& in, Out& out, std::string_view name,
   }
 }
 
-// Out is the PostScript output or the PdfWriter, chosen once for the run.
-template <typename Out>
-void formatInputs(Job& job, const FileWords& files, Out& out,
+// firstInput: the -Z input when it is not PostScript, opened and peeked.
+void formatInputs(Job& job, const FileWords& files, PageCursor& cursor,
                   std::unique_ptr<InputSource> firstInput) {
   const std::optional<std::string>& fileTitle = job.settings.fileTitle;
   if (files.count < 1) {
     std::unique_ptr<InputSource> in = firstInput ? std::move(firstInput) : standardInput();
-    formatInput(job, *in, out, "stdin", fileTitle ? *fileTitle : "stdin");
+    formatInput(job, *in, cursor, "stdin", fileTitle ? *fileTitle : "stdin");
     return;
   }
   for (int i = 0; i < files.count; ++i) {
@@ -159,47 +159,11 @@ void formatInputs(Job& job, const FileWords& files, Out& out,
       job.inputFailed = true;
       continue;
     }
-    formatInput(job, *in, out, word, fileTitle ? std::string_view(*fileTitle) : word);
-  }
-}
-
-// For tests: QUILLPAGE_KERNEL names the byte kernel of the fast path, or
-// "general" to send every line the general way.
-void chooseKernels(Job& job, const Environment& env) {
-  const std::string* name = env.find("QUILLPAGE_KERNEL");
-  if (name == nullptr) return;
-  if (*name == "general") {
-    job.layout.kernels = nullptr;
-  } else if (const ByteKernels* kernels = kernelsNamed(*name)) {
-    job.layout.kernels = kernels;
+    formatInput(job, *in, cursor, word, fileTitle ? std::string_view(*fileTitle) : word);
   }
 }
 
 enum class DocumentFormat { postscript, pdf };
-
-// The PDF writer gets the facts the prolog is made of, then the same pages.
-void writePdfDocument(Job& job, const FileWords& files, OutputSink& out, const Environment& env,
-                      const PaperType& paper, const PrologFonts& fonts, std::string_view title) {
-  const Settings& s = job.settings;
-  PdfDocumentFacts facts;
-  facts.when = documentTime(env, job.programName, job.err);
-  DateTexts dates = makeDateTexts(facts.when);
-  facts.fonts = fonts;
-  facts.layout = job.layout;
-  facts.paper = paper;
-  facts.rotated = s.rotated;
-  facts.headerText = s.headerText;
-  facts.title = title;
-  facts.creator = versionText;
-  facts.creationDate = dates.creationDate;
-  facts.dateText = dates.dateText;
-  facts.timeText = dates.timeText;
-  facts.copies = s.copies;
-  PdfWriter pdf(out, job.programName);
-  pdf.beginDocument(facts);
-  formatInputs(job, files, pdf, nullptr);
-  pdf.endDocument();
-}
 
 void checkEncoding(const Job& job) {
   const std::string& name = job.settings.encoding;
@@ -241,7 +205,8 @@ struct Prepared {
   std::unique_ptr<InputSource> firstInput;  // the -Z input, opened and peeked
   bool copyThrough = false;                 // it is PostScript: no paper, no fonts
   const PaperType* paper = nullptr;
-  PrologFonts fonts;
+  PageGeometry geometry;
+  PageFonts fonts;
   DocumentFormat format = DocumentFormat::postscript;
 };
 
@@ -264,12 +229,35 @@ Prepared prepare(Job& job, const FileWords& files) {
     throw JobEnd{1, diagnostic(job.programName, "paper type " + s.paperType + " not known")};
   }
   fillDefaultFonts(s, *p.paper);
-  p.fonts = computeLayout(s, *p.paper, job.layout, job.programName);
+  p.fonts = computeGeometry(s, *p.paper, p.geometry, job.programName);
   if (p.format == DocumentFormat::pdf) requirePdfFace(p.fonts.titleName, job.programName);
   return p;
 }
 
-// From the prolog to the trailer, or the pass-through copy.
+// What the document says besides its lines.
+DocumentFacts documentFacts(const Job& job, const FileWords& files, const Prepared& p,
+                            const Environment& env) {
+  DocumentFacts facts = factsFromSettings(job.settings, *p.paper, p.fonts);
+  facts.title = files.count >= 1 ? files.first[0] : "stdin";
+  const std::string* user = env.find("LOGNAME");
+  if (user == nullptr) user = env.find("USER");
+  facts.forName = user ? *user : "Unknown";
+  facts.creator = versionText;
+  facts.when = documentTime(env, job.programName, job.err);
+  facts.dates = makeDateTexts(facts.when);
+  return facts;
+}
+
+// The writer of the chosen format: the one place that names each.
+std::unique_ptr<DocumentWriter> makeWriter(const Job& job, const Prepared& p, OutputSink& out,
+                                           const DocumentFacts& facts, const ByteKernels* kernels) {
+  if (p.format == DocumentFormat::pdf) {
+    return std::make_unique<PdfWriter>(out, p.geometry, facts, kernels, job.programName);
+  }
+  return std::make_unique<PostScriptWriter>(out, p.geometry, facts, kernels);
+}
+
+// From the document's start to its end, or the pass-through copy.
 void writeDocument(Job& job, const FileWords& files, Prepared& p, OutputSink& out,
                    const Environment& env) {
   if (p.copyThrough) {
@@ -278,16 +266,13 @@ void writeDocument(Job& job, const FileWords& files, Prepared& p, OutputSink& ou
     }
     return;
   }
-  std::string_view title = files.count >= 1 ? files.first[0] : "stdin";
-  chooseKernels(job, env);
-  if (p.format == DocumentFormat::pdf) {
-    writePdfDocument(job, files, out, env, *p.paper, p.fonts, title);
-    return;
-  }
-  writeProlog(out, title, job.settings, *p.paper, job.layout, p.fonts, job.fonts,
-              prologContext(job, env));
-  formatInputs(job, files, out, std::move(p.firstInput));
-  writeTrailer(out, job.layout);
+  const ByteKernels* kernels = chooseKernels(env);
+  DocumentFacts facts = documentFacts(job, files, p, env);
+  std::unique_ptr<DocumentWriter> writer = makeWriter(job, p, out, facts, kernels);
+  PageCursor cursor(p.geometry, *writer, kernels);
+  writer->beginDocument();
+  formatInputs(job, files, cursor, std::move(p.firstInput));
+  cursor.endDocument();
 }
 
 int runJob(Job& job, int argc, const char* const* argv, const Environment& env) {
@@ -327,7 +312,7 @@ void reportSystemError(std::ostream& err, std::string_view name, int error) {
 
 int run(int argc, const char* const* argv, const Environment& env, std::ostream& out,
         std::ostream& err) {
-  Job job{programNameFrom(argc > 0 ? argv[0] : ""), out, err, {}, {}, {}};
+  Job job{programNameFrom(argc > 0 ? argv[0] : ""), out, err, {}};
   try {
     return runJob(job, argc, argv, env);
   } catch (const JobEnd& end) {

@@ -69,7 +69,7 @@ TEST(NextEnvWord, CutsInPlace) {
 
 TEST(ParseEnvOptions, WordsAfterAFileWordAreDropped) {
   std::ostringstream out, err;
-  Job job{"qp", out, err, {}, {}, {}};
+  Job job{"qp", out, err, {}};
   parseEnvOptions(job, "-2 report.txt -r");
   EXPECT_EQ(job.settings.columns, 2);
   EXPECT_FALSE(job.settings.rotated);
@@ -82,7 +82,7 @@ TEST(ParseEnvOptions, WordsAfterAFileWordAreDropped) {
 TEST(ParseEnvOptions, UsageErrorsEndTheRun) {
   for (const char* text : {"-q -2", "-2 -p"}) {
     std::ostringstream out, err;
-    Job job{"qp", out, err, {}, {}, {}};
+    Job job{"qp", out, err, {}};
     EXPECT_THROW(parseEnvOptions(job, text), JobEnd) << text;
   }
 }

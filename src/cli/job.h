@@ -6,8 +6,6 @@
 #include <string>
 
 #include "core/settings.h"
-#include "layout/font.h"
-#include "layout/geometry.h"
 
 namespace quillpage {
 
@@ -16,8 +14,6 @@ struct Job {
   std::ostream& out;        // standard output: the usage text
   std::ostream& err;        // standard error: diagnostics, the version line
   Settings settings;
-  LayoutState layout;
-  DocumentFontList fonts;
   bool inputFailed = false;  // an input could not be opened or read: the run ends with 1
 };
 

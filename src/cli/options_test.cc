@@ -14,9 +14,9 @@ namespace {
 
 struct Scan {
   std::ostringstream out, err;
-  Job job{"qp", out, err, {}, {}, {}};
+  Job job{"qp", out, err, {}};
   int count = 0;
-  int position = 0;            // index of the word the scan stopped at
+  int position = 0;             // index of the word the scan stopped at
   std::optional<JobEnd> ended;  // the end the scan threw, if any
 
   // Scans word 0 ("qp") followed by the given words.
@@ -43,9 +43,8 @@ TEST(ReadOptionNumber, WrapsAndIgnoresTheRest) {
     const char* text;
     int16_t expected;
   } cases[] = {
-      {"5", 5},       {"+5", 5},  {" \t5", 5},   {"3x", 3},          {"x", 0},
-      {"", 0},        {"-4", -4}, {"65537", 1},  {"40000", -25536}, {"-32768", -32768},
-      {"- 5", 0},
+      {"5", 5},   {"+5", 5},    {" \t5", 5},       {"3x", 3},          {"x", 0},   {"", 0},
+      {"-4", -4}, {"65537", 1}, {"40000", -25536}, {"-32768", -32768}, {"- 5", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(readOptionNumber(c.text), c.expected) << c.text;
 }
@@ -203,15 +202,15 @@ TEST(ParseOptions, CountAndPositionOnReturn) {
     std::vector<std::string> words;
     int count, position;
   } cases[] = {
-      {{}, 0, 0},                  // no words at all: nothing examined
-      {{"-r"}, 0, 1},              // words ran out
-      {{"a", "-r"}, 2, 1},         // a and -r are file words
-      {{"-", "a"}, 1, 2},          // a lone dash has no letter
-      {{"", "-r"}, 2, 1},          // an empty word does not begin with '-'
+      {{}, 0, 0},           // no words at all: nothing examined
+      {{"-r"}, 0, 1},       // words ran out
+      {{"a", "-r"}, 2, 1},  // a and -r are file words
+      {{"-", "a"}, 1, 2},   // a lone dash has no letter
+      {{"", "-r"}, 2, 1},   // an empty word does not begin with '-'
       {{"-p", "out", "a", "b"}, 2, 3},
-      {{"--", "-r", "a"}, 2, 2},   // "--" ends the options: -r is a file word
-      {{"-2", "--"}, 0, 2},        // nothing after it
-      {{"--", "--"}, 1, 2},        // a second "--" is a file word
+      {{"--", "-r", "a"}, 2, 2},  // "--" ends the options: -r is a file word
+      {{"-2", "--"}, 0, 2},       // nothing after it
+      {{"--", "--"}, 1, 2},       // a second "--" is a file word
   };
   for (const auto& c : cases) {
     Scan s;

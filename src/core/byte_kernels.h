@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/literal.h"
+
 namespace quillpage {
 
 // The kernels load whole vectors: they may read this many bytes past the
@@ -17,10 +19,12 @@ inline constexpr size_t kKernelOverRead = 64;
 // twice what they are given.
 inline constexpr size_t kEscapeSlack = 32;
 
-// A special byte: below 0x20 (line feed, tab, CR, form feed, NUL, byte 26
-// among them) or 0x7F, and with highSpecial also 0x80 and up.
+// A special byte: a control byte of the literal rule (core/literal.h; line
+// feed, tab, CR, form feed, NUL and byte 26 among them), and with
+// highSpecial also 0x80 and up, which need decoding. Text without one
+// needs no octal escape: escapeCopy writes its literal.
 inline bool isSpecialByte(unsigned char b, bool highSpecial) {
-  return b < 0x20 || b == 0x7f || (highSpecial && b >= 0x80);
+  return isControlByte(b) || (highSpecial && b >= 0x80);
 }
 
 struct ByteKernels {
@@ -34,6 +38,10 @@ struct ByteKernels {
   // bytes at out, p[0, n + kKernelOverRead) readable.
   char* (*escapeCopy)(char* out, const char* p, size_t n);
 };
+
+// Room for the literal of n bytes without a special byte, parentheses
+// included, as escapeCopy writes it.
+inline size_t plainLiteralRoom(size_t n) { return 2 * n + kEscapeSlack + 2; }
 
 // The portable kernel: the reference of the others.
 const ByteKernels& portableKernels();

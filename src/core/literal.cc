@@ -71,10 +71,10 @@ char* putEightEscaped(char* p, uint64_t word) {
 // own; a quote takes the backslash that is always stored.
 char* putEscaped(char* p, char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  if (u < 0x20 || u == 0x7f) [[unlikely]]
+  if (isControlByte(u)) [[unlikely]]
     return putEscapedAt(p, u, 0, 1);
   *p = '\\';
-  p += (c == '(') | (c == ')') | (c == '\\');
+  p += isQuoted(c);
   *p++ = c;
   return p;
 }

@@ -9,6 +9,14 @@
 
 namespace quillpage {
 
+// The rule, byte by byte. Every word-at-a-time and vector form (the writer
+// below, the byte kernels) gives exactly its results, and tests hold them
+// to it.
+// A backslash goes before these...
+inline bool isQuoted(char c) { return c == '(' || c == ')' || c == '\\'; }
+// ...and these are written as "\ooo".
+inline bool isControlByte(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
 // Room for the literal of length bytes, all of them escaped in octal (four
 // bytes each). What an escape stores past its own bytes lands at most
 // where the closing parenthesis goes.

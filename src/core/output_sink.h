@@ -13,8 +13,11 @@
 
 namespace quillpage {
 
-// Writes value in decimal at p, which has room for 20 characters; returns
-// the end. Page positions, mostly five digits, take a quick path.
+// The most characters a decimal int64_t takes, its sign included.
+inline constexpr size_t kDecimalRoom = 20;
+
+// Writes value in decimal at p, which has room for kDecimalRoom characters;
+// returns the end. Page positions, mostly five digits, take a quick path.
 char* formatDecimal(char* p, int64_t value);
 
 // Copies text to p, which has room for it; returns the end. Commands are

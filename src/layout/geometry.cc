@@ -1,27 +1,28 @@
 #include "layout/geometry.h"
 
+#include <algorithm>
+
 #include "layout/font.h"
 
 namespace quillpage {
 
 namespace {
 
-void copyOptions(const Settings& s, const PaperType& paper, LayoutState& l) {
+void copyOptions(const Settings& s, const PaperType& paper, PageGeometry& l) {
   l.wrapLines = s.wrapLines;
   l.showHeader = s.showHeader;
   l.gaudyOn = s.gaudy && s.showHeader;
   l.columns = s.columns;
   l.linesPerColumn = s.linesPerColumn;
-  l.classification = s.classification;
+  l.classified = s.classification.has_value();
   l.columnGap = 100 * paper.gutter;
   l.tabStop = s.tabStop;
   l.encoding = findTextEncoding(s.encoding).value_or(TextEncoding::ascii);
-  l.kernels = &bestKernels();
 }
 
-PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l,
-                       const std::string& programName) {
-  PrologFonts f;
+PageFonts parseFonts(const Settings& s, const PaperType& paper, PageGeometry& l,
+                     const std::string& programName) {
+  PageFonts f;
   f.bodyName = parseFontSpec(*s.bodyFont, l.bodySize);
   l.charWidth = bodyCharWidth(f.bodyName, l.bodySize, programName);
   l.linePitch = (l.bodySize * 11) / 10;  // 1.1 body sizes: a tenth for leading
@@ -30,7 +31,8 @@ PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l
   f.dateName = parseFontSpec(paper.dateFont, f.dateSize);
   checkTitleFont(*s.titleFont, programName);
   f.titleName = parseFontSpec(*s.titleFont, l.titleSize);
-  if (l.classification) f.classificationName = parseFontSpec(paper.classificationFont, f.classificationSize);
+  if (l.classified)
+    f.classificationName = parseFontSpec(paper.classificationFont, f.classificationSize);
   return f;
 }
 
@@ -40,7 +42,7 @@ PrologFonts parseFonts(const Settings& s, const PaperType& paper, LayoutState& l
 constexpr int32_t kMargin = 2500;
 constexpr int32_t kBindingMargin = 3600;
 
-void setOrientation(bool rotated, const PaperType& paper, LayoutState& l) {
+void setOrientation(bool rotated, const PaperType& paper, PageGeometry& l) {
   if (rotated) {
     l.pageWidth = 100 * paper.height;
     l.pageHeight = 100 * paper.width;
@@ -57,9 +59,9 @@ void setOrientation(bool rotated, const PaperType& paper, LayoutState& l) {
 }
 
 // From the top margin down: banner, header, first baseline; then the bottom.
-void setVerticalPositions(const PaperType& paper, const PrologFonts& f, LayoutState& l) {
+void setVerticalPositions(const PaperType& paper, const PageFonts& f, PageGeometry& l) {
   l.topY = l.pageHeight - l.marginTop;
-  if (l.classification) {
+  if (l.classified) {
     l.topY -= f.classificationSize;
     l.classificationTopY = l.topY;
   }
@@ -75,25 +77,34 @@ void setVerticalPositions(const PaperType& paper, const PrologFonts& f, LayoutSt
   }
   l.topY -= l.bodySize;
   l.bottomY = l.marginBottom;
-  if (l.classification) {
+  if (l.classified) {
     l.classificationBottomY = l.marginBottom;
     l.bottomY = l.marginBottom + f.classificationSize;
   }
 }
 
+// A line a slot from the top baseline down to the lowest, or to the line
+// limit; a column too short for one line still takes one.
+int32_t columnSlots(const PageGeometry& l) {
+  int32_t slots = 1;
+  if (l.linePitch > 0 && l.topY > l.bottomY) slots = (l.topY - l.bottomY) / l.linePitch + 1;
+  if (l.linesPerColumn > 0) slots = std::min(slots, l.linesPerColumn);
+  return slots;
+}
+
 }  // namespace
 
-PrologFonts computeLayout(const Settings& settings, const PaperType& paper, LayoutState& layout,
+PageFonts computeGeometry(const Settings& settings, const PaperType& paper, PageGeometry& layout,
                           const std::string& programName) {
   copyOptions(settings, paper, layout);
-  PrologFonts fonts = parseFonts(settings, paper, layout, programName);
+  PageFonts fonts = parseFonts(settings, paper, layout, programName);
   setOrientation(settings.rotated, paper, layout);
   layout.columnWidth = (layout.pageWidth - layout.marginLeft - layout.marginRight -
                         (layout.columns - 1) * layout.columnGap) /
                        layout.columns;
   layout.lineChars = static_cast<uint16_t>(layout.columnWidth / layout.charWidth);
   setVerticalPositions(paper, fonts, layout);
-  layout.documentPage = 1;
+  layout.columnSlots = columnSlots(layout);
   return fonts;
 }
 

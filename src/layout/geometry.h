@@ -1,30 +1,26 @@
 // Page geometry: where the columns, the header and the banners stand, in
 // hundredths of a point with the origin at the lower left of the page in
-// reading position. computeLayout fills it once; the page writer then moves
-// only the cursor and the page counters.
+// reading position. computeGeometry fills it once for a document; nothing
+// changes it afterwards (the page cursor moves on it).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <vector>
-#include <optional>
 #include <string>
 
 #include "core/settings.h"
-#include "core/byte_kernels.h"
 #include "layout/paper.h"
 #include "layout/text_decoder.h"
 
 namespace quillpage {
 
-struct LayoutState {
+struct PageGeometry {
   // Options, as the geometry uses them.
   int32_t columns = 1;
   bool wrapLines = true;
   bool showHeader = true;
   bool gaudyOn = false;        // gaudy option and header both on
   int32_t linesPerColumn = 0;  // 0 or less: no limit
-  std::optional<std::string> classification;
+  bool classified = false;     // banners at the top and the bottom
   int16_t tabStop = 8;
   TextEncoding encoding = TextEncoding::ascii;
 
@@ -48,32 +44,12 @@ struct LayoutState {
   int32_t classificationTopY = 0;
   int32_t classificationBottomY = 0;
 
-  // Cursor and counters, moved by the page writer.
-  int32_t documentPage = 1;
-  int32_t filePage = 1;
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t column = 0;
-  int32_t columnLine = 1;
-  bool pageOpen = false;
-  std::string fileTitle;
-  // How lines are written: the byte kernels of the fast path, which a test
-  // may choose, or none to send every line the general way.
-  const ByteKernels* kernels = nullptr;
-  // " Y X" of each line slot of a page (column by column), made by the page
-  // writer for the first page: positions repeat page after page. [23] holds
-  // the length.
-  std::vector<std::array<char, 24>> slotPositions;
-  int32_t slotsPerColumn = 0;
-  // The last line number the fast path wrote, in decimal: the next is made
-  // by adding one to its digits rather than by division.
-  uint32_t numberValue = 0;
-  std::array<char, 8> numberDigits{};
-  size_t numberLength = 0;
+  // The lines a column holds: the cursor's line slots, one a line.
+  int32_t columnSlots = 1;
 };
 
-// The fonts the prolog defines: PostScript names, sizes in hundredths.
-struct PrologFonts {
+// The fonts of the page: PostScript names, sizes in hundredths.
+struct PageFonts {
   std::string bodyName;
   std::string titleName;
   std::string pageNumberName;
@@ -88,7 +64,7 @@ struct PrologFonts {
 
 // REQUIRES: settings.bodyFont and settings.titleFont are set.
 // Throws JobEnd when the body font or the title font is refused.
-PrologFonts computeLayout(const Settings& settings, const PaperType& paper, LayoutState& layout,
+PageFonts computeGeometry(const Settings& settings, const PaperType& paper, PageGeometry& geometry,
                           const std::string& programName);
 
 }  // namespace quillpage

@@ -24,23 +24,154 @@ struct GeometryCase {
 };
 
 const GeometryCase kCases[] = {
-    {"default A4", "a4", false, 1, false, true, nullptr, "Courier10",
-     59500, 84200, 2500, 3600, 1000, 599, 54500, 90, 80700, 78700, 3600, kUnset, kUnset},
-    {"A4 landscape two columns gaudy", "a4", true, 2, true, true, nullptr, "Courier7",
-     84200, 59500, 3600, 2500, 700, 419, 37250, 88, 57000, 52000, 2500, kUnset, kUnset},
-    {"US portrait classification", "us", false, 1, false, true, "X", "Courier10",
-     61200, 79200, 2500, 3600, 1000, 599, 56200, 93, 72900, 70900, 6400, 73900, 3600},
-    {"gaudy with header off", "a4", false, 1, true, false, nullptr, "Courier10",
-     59500, 84200, 2500, 3600, 1000, 599, 54500, 90, 0, 80700, 3600, kUnset, kUnset},
-    {"A4 portrait two columns", "a4", false, 2, false, true, nullptr, "Courier10",
-     kUnset, kUnset, kUnset, kUnset, 1000, 599, 25450, 42, kUnset, kUnset, kUnset, kUnset, kUnset},
-    {"A4 landscape one column", "a4", true, 1, false, true, nullptr, "Courier10",
-     kUnset, kUnset, kUnset, kUnset, 1000, 599, 78100, 130, 56000, 54000, kUnset, kUnset, kUnset},
-    {"A4 landscape two columns gaudy classification", "a4", true, 2, true, true, "X", "Courier7",
-     kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, 54200, 49200, 5300, 54200,
+    {"default A4", "a4", false, 1,     false, true,  nullptr, "Courier10", 59500,  84200, 2500,
+     3600,         1000, 599,   54500, 90,    80700, 78700,   3600,        kUnset, kUnset},
+    {"A4 landscape two columns gaudy",
+     "a4",
+     true,
+     2,
+     true,
+     true,
+     nullptr,
+     "Courier7",
+     84200,
+     59500,
+     3600,
+     2500,
+     700,
+     419,
+     37250,
+     88,
+     57000,
+     52000,
+     2500,
+     kUnset,
+     kUnset},
+    {"US portrait classification",
+     "us",
+     false,
+     1,
+     false,
+     true,
+     "X",
+     "Courier10",
+     61200,
+     79200,
+     2500,
+     3600,
+     1000,
+     599,
+     56200,
+     93,
+     72900,
+     70900,
+     6400,
+     73900,
+     3600},
+    {"gaudy with header off",
+     "a4",
+     false,
+     1,
+     true,
+     false,
+     nullptr,
+     "Courier10",
+     59500,
+     84200,
+     2500,
+     3600,
+     1000,
+     599,
+     54500,
+     90,
+     0,
+     80700,
+     3600,
+     kUnset,
+     kUnset},
+    {"A4 portrait two columns",
+     "a4",
+     false,
+     2,
+     false,
+     true,
+     nullptr,
+     "Courier10",
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     1000,
+     599,
+     25450,
+     42,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset},
+    {"A4 landscape one column",
+     "a4",
+     true,
+     1,
+     false,
+     true,
+     nullptr,
+     "Courier10",
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     1000,
+     599,
+     78100,
+     130,
+     56000,
+     54000,
+     kUnset,
+     kUnset,
+     kUnset},
+    {"A4 landscape two columns gaudy classification",
+     "a4",
+     true,
+     2,
+     true,
+     true,
+     "X",
+     "Courier7",
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     54200,
+     49200,
+     5300,
+     54200,
      2500},
-    {"A4 portrait gaudy classification", "a4", false, 1, true, true, "X", "Courier10",
-     kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, 78900, kUnset, kUnset, 78900,
+    {"A4 portrait gaudy classification",
+     "a4",
+     false,
+     1,
+     true,
+     true,
+     "X",
+     "Courier10",
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     kUnset,
+     78900,
+     kUnset,
+     kUnset,
+     78900,
      kUnset},
 };
 
@@ -60,8 +191,8 @@ TEST(ComputeLayout, WorkedExamples) {
     if (c.classification) s.classification = c.classification;
     s.bodyFont = c.bodyFont;
     s.titleFont = "Courier-Bold10";
-    LayoutState l;
-    PrologFonts fonts = computeLayout(s, *findPaper(c.paper), l, "qp");
+    PageGeometry l;
+    PageFonts fonts = computeGeometry(s, *findPaper(c.paper), l, "qp");
     expectField(c.name, "pageWidth", c.pageWidth, l.pageWidth);
     expectField(c.name, "pageHeight", c.pageHeight, l.pageHeight);
     expectField(c.name, "marginLeft", c.marginLeft, l.marginLeft);
@@ -79,7 +210,6 @@ TEST(ComputeLayout, WorkedExamples) {
     EXPECT_EQ(l.marginTop, 2500) << c.name;
     EXPECT_EQ(l.columnGap, 3600) << c.name;
     EXPECT_EQ(l.gaudyOn, c.gaudy && c.header) << c.name;
-    EXPECT_EQ(l.documentPage, 1) << c.name;
     EXPECT_EQ(fonts.classificationName.empty(), c.classification == nullptr) << c.name;
   }
 }
@@ -89,8 +219,8 @@ TEST(ComputeLayout, FontsOfThePrologFromTheRow) {
   s.bodyFont = "Courier10";
   s.titleFont = "Times-Italic12";
   s.classification = "";
-  LayoutState l;
-  PrologFonts f = computeLayout(s, *findPaper("us"), l, "qp");
+  PageGeometry l;
+  PageFonts f = computeGeometry(s, *findPaper("us"), l, "qp");
   EXPECT_EQ(f.bodyName, "Courier");
   EXPECT_EQ(f.titleName, "Times-Italic");
   EXPECT_EQ(l.titleSize, 1200);
@@ -110,8 +240,8 @@ TEST(ComputeLayout, RefusedFontEndsTheRun) {
     Settings s;
     s.bodyFont = body;
     s.titleFont = title;
-    LayoutState l;
-    EXPECT_THROW(computeLayout(s, *findPaper("a4"), l, "qp"), JobEnd) << body << " " << title;
+    PageGeometry l;
+    EXPECT_THROW(computeGeometry(s, *findPaper("a4"), l, "qp"), JobEnd) << body << " " << title;
   }
 }
 

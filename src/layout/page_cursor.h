@@ -1,71 +1,80 @@
-// The page cursor: which page, column and baseline each piece of a line
-// takes, the same for the PostScript and the PDF document. A page opens
-// with the first line for it, and a column (or the page) ends right after
-// the line that fills it. The writers write; these move the cursor.
+// The page cursor: which page, column and line slot each piece of a line
+// takes, for every kind of document. A page opens with the first piece for
+// it, and a column (or the page) ends right after the line that fills it:
+// below the bottom or past the line limit. The cursor moves; its writer
+// (layout/document_writer.h) writes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/byte_kernels.h"
+#include "layout/document_writer.h"
 #include "layout/geometry.h"
+#include "layout/plain_lines.h"
+#include "layout/plain_pieces.h"
 
 namespace quillpage {
 
-// A new input: its pages count from 1, and it starts on a new page.
-inline void fileBegun(LayoutState& l) {
-  l.filePage = 1;
-  l.pageOpen = false;
-}
+class PageCursor {
+ public:
+  // kernels: the byte kernels of the fast path, or null to send every line
+  // the general way (tests choose). The geometry and the writer outlive
+  // the cursor.
+  PageCursor(const PageGeometry& geometry, DocumentWriter& writer, const ByteKernels* kernels);
+  PageCursor(const PageCursor&) = delete;
+  PageCursor& operator=(const PageCursor&) = delete;
 
-// A page was opened: the cursor stands at the top of its first column.
-inline void pageBegun(LayoutState& l) {
-  l.x = l.marginLeft;
-  l.y = l.topY;
-  l.column = 0;
-  l.columnLine = 1;
-  l.pageOpen = true;
-}
+  const PageGeometry& geometry() const { return geometry_; }
+  const ByteKernels* kernels() const { return kernels_; }
 
-inline void pageEnded(LayoutState& l) {
-  ++l.filePage;
-  ++l.documentPage;
-  l.pageOpen = false;
-}
+  // A new input: its pages count from 1, and it starts on a new page.
+  void beginFile(std::string_view title);
+  // A piece of a line; firstPiece is false for the rest of a wrapped line.
+  void emitLine(const char* text, int32_t length, bool firstPiece);
+  // The same for characters written (plane << 8 | slot).
+  void emitLine(const char16_t* text, int32_t length, bool firstPiece);
+  // The fast path's pieces: blanks before text without a special byte; a
+  // numbered line's first piece, "%7lu:" then blanks then text. REQUIRES:
+  // kernels(), and number below 10,000,000.
+  void emitPlainPiece(size_t blanks, const char* text, size_t length, bool firstPiece);
+  void emitNumberedPiece(uint32_t number, size_t blanks, const char* text, size_t length);
+  // The lines of lines while they are plain, numbered from lineNumber when
+  // shape says so: a column at a time where the writer takes columns, else
+  // a piece at a time. Stops before the first line that is not plain, or
+  // that shape cannot use; lines and lineNumber move past those taken.
+  void takePlainLines(const PlainShape& shape, PlainLines& lines, uint32_t& lineNumber);
+  // To the top of the next column, or past the last one to a new page.
+  void nextColumn();
+  void endFile();
+  // Ends the last page and the document.
+  void endDocument();
 
-// True when the cursor stands past the column: below the bottom or past
-// the line limit.
-inline bool pastColumn(const LayoutState& l) {
-  return l.y < l.bottomY || (l.linesPerColumn > 0 && l.columnLine > l.linesPerColumn);
-}
-
-// Down one line after a piece; true when that filled the column, which then
-// ends at once.
-inline bool lineTaken(LayoutState& l) {
-  ++l.columnLine;
-  l.y -= l.linePitch;
-  return pastColumn(l);
-}
-
-// Down count lines at once, none of which but the last may fill the column:
-// the same as count calls of lineTaken.
-inline bool linesTaken(LayoutState& l, int32_t count) {
-  l.columnLine += count;
-  l.y -= count * l.linePitch;
-  return pastColumn(l);
-}
-
-// To the top of the next column, or past the last one, where endPage()
-// ends the page.
-template <typename EndPage>
-void columnEnded(LayoutState& l, EndPage endPage) {
-  l.columnLine = 1;
-  // Past the last column the page has ended; pageBegun resets the cursor,
-  // so moving it further would only run the counters toward overflow.
-  if (l.column >= l.columns) return;
-  ++l.column;
-  if (l.column == l.columns) {
-    endPage();
-    return;
+ private:
+  void openPage();
+  void closePage();
+  LineSlot slot() const { return {x_, y_, column_, columnLine_ - 1}; }
+  bool pastColumn() const {
+    return y_ < geometry_.bottomY ||
+           (geometry_.linesPerColumn > 0 && columnLine_ > geometry_.linesPerColumn);
   }
-  l.x += l.columnWidth + l.columnGap;
-  l.y = l.topY;
-}
+  // Down count lines, none of which but the last may fill the column.
+  void linesTaken(int32_t count);
+  // A piece with text after its blanks; the continuation mark first.
+  void putContinued(bool firstPiece);
+
+  const PageGeometry& geometry_;
+  DocumentWriter& writer_;
+  const ByteKernels* kernels_;
+  bool columnRuns_;  // the writer takes plain lines a column at a time
+  int32_t documentPage_ = 1;
+  int32_t filePage_ = 1;
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+  int32_t column_ = 0;
+  int32_t columnLine_ = 1;
+  bool pageOpen_ = false;
+};
 
 }  // namespace quillpage

@@ -9,13 +9,6 @@
 
 namespace quillpage {
 
-namespace {
-
-// Room for a number and a blank.
-constexpr size_t kNumberRoom = 21;
-
-}  // namespace
-
 void PageContent::clear() {
   used_ = 0;
   lineX_ = lineY_ = 0;
@@ -32,7 +25,7 @@ char* PageContent::reserve(size_t length) {
 
 void PageContent::raw(std::string_view text) { commit(putText(reserve(text.size()), text)); }
 
-void PageContent::number(int64_t value) { commit(formatDecimal(reserve(kNumberRoom), value)); }
+void PageContent::number(int64_t value) { commit(formatDecimal(reserve(kDecimalRoom), value)); }
 
 void PageContent::beginText() {
   raw("BT\n");
@@ -60,7 +53,7 @@ void PageContent::moveTo(int32_t x, int32_t y) {
     lineY_ = y;
     return;
   }
-  char* p = reserve(2 * kNumberRoom + 4);
+  char* p = reserve(2 * kDecimalRoom + 5);  // "X Y Td "
   p = formatDecimal(p, int64_t{x} - lineX_);
   *p++ = ' ';
   p = formatDecimal(p, int64_t{y} - lineY_);
@@ -86,8 +79,7 @@ void PageContent::show(int face, int32_t size, const char* text, size_t length,
   setFont(face, 0, size);
   char* p;
   if (plain != nullptr) {
-    p = reserve(2 * length + kEscapeSlack +
-                6);  // what the kernel may store, the quotes and the operator
+    p = reserve(plainLiteralRoom(length) + 4);  // and the operator
     *p++ = '(';
     p = plain->escapeCopy(p, text, length);
     *p++ = ')';

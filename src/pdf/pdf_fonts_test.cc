@@ -10,7 +10,7 @@
 #include "layout/glyph_planes.h"
 #include "pdf/face_metrics.h"
 #include "pdf/pdf_check_for_tests.h"
-#include "pdf/pdf_writer.h"
+#include "pdf/pdf_writer_for_tests.h"
 
 namespace quillpage {
 namespace {
@@ -54,17 +54,10 @@ TEST(FontProgram, SplitsAtEexecAndTheZeros) {
   }
 }
 
-PdfDocumentFacts factsFor(TextEncoding encoding) {
+Settings settingsFor(TextEncoding encoding) {
   Settings s;
-  s.bodyFont = "Courier10";
-  s.titleFont = "Courier-Bold10";
   s.encoding = encoding == TextEncoding::utf8 ? "utf-8" : "latin1";
-  PdfDocumentFacts f;
-  f.fonts = computeLayout(s, *findPaper("a4"), f.layout, "test");
-  f.paper = *findPaper("a4");
-  f.title = "t";
-  f.creationDate = "date";
-  return f;
+  return s;
 }
 
 // The text of the object that holds marker, from its "N 0 obj" on.
@@ -79,18 +72,15 @@ std::string objectWith(const std::string& pdf, const std::string& marker) {
 // A page with one line in plane 0 and one Cyrillic letter (ж) beyond it.
 std::string documentWithZhe(const std::string& fontFolder = std::string(kFontFolder)) {
   auto zhe = findGlyph(U'\u0436');
-  std::string bytes;
-  OutputSink out(&bytes);
-  PdfWriter pdf(out, "qp", fontFolder);
-  PdfDocumentFacts facts = factsFor(TextEncoding::utf8);
-  pdf.beginDocument(facts);
-  pdf.beginPage(1, "t");
+  PdfForTests pdf(settingsFor(TextEncoding::utf8), fontFolder);
+  pdf.writer.beginDocument();
+  pdf.writer.beginFile("t");
+  pdf.writer.openPage(1, 1);
   char16_t glyphs[] = {u'a', static_cast<char16_t>(zhe->plane << 8 | zhe->slot)};
-  pdf.piece(2500, 70000, 0, glyphs, 2, true);
-  pdf.endPage();
-  pdf.endDocument();
-  out.flush();
-  return bytes;
+  pdf.piece(2500, 70000, 0, std::u16string_view(glyphs, 2));
+  pdf.writer.closePage();
+  pdf.writer.endDocument(1);
+  return pdf.finished();
 }
 
 // Only the face shown beyond plane 0 is embedded, whole; its plane names
@@ -145,7 +135,7 @@ TEST(PdfFonts, AMissingFontProgramNamesThePackage) {
   } catch (const JobEnd& end) {
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.diagnostic,
-              "qp: /nonexistent-folder/NimbusMonoPS-Regular.t1: No such file or directory; a PDF "
+              "test: /nonexistent-folder/NimbusMonoPS-Regular.t1: No such file or directory; a PDF "
               "of text beyond Windows-1252 embeds its fonts from the package fonts-urw-base35, "
               "install it\n");
   }
@@ -154,15 +144,14 @@ TEST(PdfFonts, AMissingFontProgramNamesThePackage) {
 // Plane 0 is Windows-1252, with "?" where that has no character; nothing
 // is embedded for it.
 TEST(PdfFonts, PlaneZeroIsWinAnsiWithoutEmbedding) {
-  std::string bytes;
-  OutputSink out(&bytes);
-  PdfWriter pdf(out, "qp", "/nonexistent-folder/");
-  pdf.beginDocument(factsFor(TextEncoding::latin1));
-  pdf.beginPage(1, "t");
-  pdf.piece(2500, 70000, 0, "caf\xe9 \x81", 6, true);
-  pdf.endPage();
-  pdf.endDocument();
-  out.flush();
+  PdfForTests pdf(settingsFor(TextEncoding::latin1), "/nonexistent-folder/");
+  pdf.writer.beginDocument();
+  pdf.writer.beginFile("t");
+  pdf.writer.openPage(1, 1);
+  pdf.piece(2500, 70000, 0, std::string_view("caf\xe9 \x81", 6));
+  pdf.writer.closePage();
+  pdf.writer.endDocument(1);
+  std::string bytes = pdf.finished();
   EXPECT_EQ(pdfcheck::documentProblem(bytes), "");
   EXPECT_NE(bytes.find("/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences "
                        "[127 /.notdef 129 /question 141 /question 143 /question 144 /question 157 "

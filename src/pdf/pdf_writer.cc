@@ -1,8 +1,13 @@
 #include "pdf/pdf_writer.h"
 
+#include <array>
+#include <cassert>
+#include <cstring>
 #include <vector>
 
 #include "core/literal.h"
+#include "core/word_bytes.h"
+#include "layout/clock.h"
 #include "layout/glyph_planes.h"
 #include "layout/text_decoder.h"
 
@@ -11,10 +16,6 @@ namespace quillpage {
 namespace {
 
 using namespace pdf_objects;
-
-std::string twoDigits(int value) {
-  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
 
 // D:YYYYMMDDHHmmSS and the offset from UTC: Z, or +HH'mm' / -HH'mm'.
 std::string pdfDate(const std::tm& when) {
@@ -75,29 +76,36 @@ std::string textString(std::string_view bytes, TextEncoding encoding) {
   return hex + ">";
 }
 
-// Paper dimensions are in points and positions in hundredths, so a factor
-// of 50 is half a dimension, 35 is 0.35 and 60 is 0.6 of one; 7/20 and 7/10
-// of a font size lower a baseline by about half the height of capitals.
-// These are the PostScript prolog's numbers.
-int32_t centreX(const LayoutState& l) { return (l.marginLeft - l.marginRight + l.pageWidth) / 2; }
-
 }  // namespace
 
-PdfWriter::PdfWriter(OutputSink& out, std::string programName, std::string fontFolder)
-    : out_(out, programName), fonts_(programName, std::move(fontFolder)), content_(fonts_) {}
+PdfWriter::PdfWriter(OutputSink& out, const PageGeometry& geometry, const DocumentFacts& facts,
+                     const ByteKernels* kernels, std::string programName, std::string fontFolder)
+    : out_(out, programName),
+      fonts_(programName, std::move(fontFolder)),
+      content_(fonts_),
+      geometry_(geometry),
+      facts_(facts),
+      kernels_(kernels),
+      decorations_(decorationsOf(geometry, facts.paper, facts.fonts)) {}
 
-void PdfWriter::beginDocument(const PdfDocumentFacts& facts) {
-  facts_ = facts;
-  const LayoutState& l = facts_.layout;
-  const PrologFonts& f = facts_.fonts;
+void PdfWriter::beginDocument() {
+  const PageGeometry& l = geometry_;
+  const PageFonts& f = facts_.fonts;
   body_ = fonts_.face(f.bodyName);
-  title_ = fonts_.face(f.titleName);
+  titleFace_ = fonts_.face(f.titleName);
   if (l.gaudyOn) {
-    pageNumber_ = fonts_.face(f.pageNumberName);
-    date_ = fonts_.face(f.dateName);
-    gaudyTitle_ = fonts_.face(f.gaudyTitleName);
+    pageNumberFace_ = fonts_.face(f.pageNumberName);
+    dateFace_ = fonts_.face(f.dateName);
+    gaudyTitleFace_ = fonts_.face(f.gaudyTitleName);
   }
-  if (l.classification) classification_ = fonts_.face(f.classificationName);
+  if (l.classified) {
+    classificationFace_ = fonts_.face(f.classificationName);
+    classification_ = glyphsOf(*facts_.classification);
+  }
+  if (facts_.headerText) headerText_ = glyphsOf(*facts_.headerText);
+  creationDate_ = glyphsOf(facts_.dates.creationDate);
+  dateText_ = glyphsOf(facts_.dates.dateText);
+  timeText_ = glyphsOf(facts_.dates.timeText);
   charWidth_ = l.bodySize * 6 / 10;  // Courier's 600 thousandths, as the prolog's CW
   // The comment of bytes above 127 tells a transfer that the file is binary.
   out_.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -115,152 +123,163 @@ void PdfWriter::beginDocument(const PdfDocumentFacts& facts) {
 
 std::u16string PdfWriter::glyphsOf(std::string_view text) const {
   std::u16string glyphs;
-  decodeLineCodes(text, facts_.layout.encoding, false, glyphs);
+  decodeLineCodes(text, geometry_.encoding, false, glyphs);
   return glyphs;
 }
 
-void PdfWriter::showCentred(int face, int32_t size, int32_t x, int32_t y, std::string_view text) {
-  std::u16string glyphs = glyphsOf(text);
-  int64_t width = content_.width(face, size, glyphs.data(), glyphs.size());
-  content_.moveTo(static_cast<int32_t>(x - width / 2), y);
-  content_.show(face, size, glyphs.data(), glyphs.size());
-}
+void PdfWriter::beginFile(std::string_view title) { title_ = glyphsOf(title); }
 
-void PdfWriter::writeBanner(int32_t baseline) {
-  const LayoutState& l = facts_.layout;
-  content_.raw("0 g ");
-  showCentred(classification_, facts_.fonts.classificationSize, l.pageWidth / 2, baseline,
-              *l.classification);
+void PdfWriter::showCentred(int face, int32_t size, const Centred& at,
+                            const std::u16string& glyphs) {
+  int64_t width = content_.width(face, size, glyphs.data(), glyphs.size());
+  content_.moveTo(static_cast<int32_t>(at.x - width / 2), at.y);
+  content_.show(face, size, glyphs.data(), glyphs.size());
 }
 
 // The title, the creation date and the page label, eight body characters
 // apart, or the header text alone.
-void PdfWriter::writePlainHeader(int32_t filePage, std::string_view title) {
-  const LayoutState& l = facts_.layout;
+void PdfWriter::writePlainHeader(int32_t filePage) {
+  const PageGeometry& l = geometry_;
   content_.raw("0 g ");
   int32_t x = l.marginLeft;
-  auto showAt = [&](std::string_view text) {
-    std::u16string glyphs = glyphsOf(text);
+  auto showAt = [&](const std::u16string& glyphs) {
     content_.moveTo(x, l.headerY);
-    content_.show(title_, l.titleSize, glyphs.data(), glyphs.size());
-    x = static_cast<int32_t>(x + content_.width(title_, l.titleSize, glyphs.data(), glyphs.size()) +
-                             8 * charWidth_);
+    content_.show(titleFace_, l.titleSize, glyphs.data(), glyphs.size());
+    x = static_cast<int32_t>(
+        x + content_.width(titleFace_, l.titleSize, glyphs.data(), glyphs.size()) + 8 * charWidth_);
   };
-  if (facts_.headerText) {
-    showAt(*facts_.headerText);
+  if (headerText_) {
+    showAt(*headerText_);
     return;
   }
-  showAt(title);
-  showAt(facts_.creationDate);
-  showAt(std::to_string(filePage));
+  showAt(title_);
+  showAt(creationDate_);
+  showAt(glyphsOf(std::to_string(filePage)));
 }
 
-void PdfWriter::writeGaudyHeader(int32_t filePage, std::string_view title) {
-  const LayoutState& l = facts_.layout;
-  const PaperType& paper = facts_.paper;
-  const PrologFonts& f = facts_.fonts;
-  int32_t middle = centreX(l);
-  int32_t bandY = l.headerY - 100 * paper.boxHeight;
-  int32_t leftBoxMiddle = l.marginLeft + 50 * paper.boxWidth;
-  int32_t dateY = l.headerY - 60 * paper.boxHeight;
+void PdfWriter::writeGaudyHeader(int32_t filePage) {
+  const PageFonts& f = facts_.fonts;
+  const Decorations& d = decorations_;
   content_.raw("0 g ");
-  showCentred(gaudyTitle_, f.gaudyTitleSize, middle, bandY + 35 * paper.barHeight, title);
-  if (facts_.headerText) {
-    showCentred(gaudyTitle_, f.gaudyTitleSize, middle, l.headerY - 35 * paper.barHeight,
-                *facts_.headerText);
-  }
+  showCentred(gaudyTitleFace_, f.gaudyTitleSize, d.gaudyTitle, title_);
+  if (headerText_) showCentred(gaudyTitleFace_, f.gaudyTitleSize, d.headerText, *headerText_);
   content_.raw("1 g ");
-  showCentred(pageNumber_, f.pageNumberSize, l.pageWidth - l.marginRight - 50 * paper.boxWidth,
-              l.headerY - 50 * paper.boxHeight - 7 * f.pageNumberSize / 20,
-              std::to_string(filePage));
+  showCentred(pageNumberFace_, f.pageNumberSize, d.pageNumber, glyphsOf(std::to_string(filePage)));
   content_.raw("0 g ");
-  showCentred(date_, f.dateSize, leftBoxMiddle, dateY - 7 * f.dateSize / 10, facts_.timeText);
-  showCentred(date_, f.dateSize, leftBoxMiddle, dateY + 7 * f.dateSize / 10, facts_.dateText);
+  showCentred(dateFace_, f.dateSize, d.time, timeText_);
+  showCentred(dateFace_, f.dateSize, d.date, dateText_);
 }
 
-void PdfWriter::beginPage(int32_t filePage, std::string_view title) {
-  const LayoutState& l = facts_.layout;
-  const PaperType& paper = facts_.paper;
+// Two darker boxes and the bar between them.
+void PdfWriter::writeBands() {
+  auto rect = [this](const Box& box) {
+    for (int32_t v : {box.x, box.y, box.width, box.height}) {
+      content_.number(v);
+      content_.raw(" ");
+    }
+    content_.raw("re ");
+  };
+  content_.raw("0.7 g ");
+  rect(decorations_.leftBox);
+  rect(decorations_.rightBox);
+  content_.raw("f 0.95 g ");
+  rect(decorations_.bar);
+  content_.raw("f\n");
+}
+
+void PdfWriter::openPage(int32_t filePage, int32_t /*documentPage*/) {
+  const PageGeometry& l = geometry_;
   content_.clear();
   // Hundredths of a point; a landscape page is turned as the prolog turns it.
   if (facts_.rotated) {
     content_.raw("q 0 0.01 -0.01 0 ");
-    content_.number(paper.width);
+    content_.number(facts_.paper.width);
     content_.raw(" 0 cm\n");
   } else {
     content_.raw("q 0.01 0 0 0.01 0 0 cm\n");
   }
-  if (l.gaudyOn) {  // two darker boxes and the bar between them
-    int32_t boxWidth = 100 * paper.boxWidth;
-    int32_t boxHeight = 100 * paper.boxHeight;
-    int32_t bandY = l.headerY - boxHeight;
-    auto rect = [this](int32_t x, int32_t y, int32_t w, int32_t h) {
-      for (int32_t v : {x, y, w, h}) {
-        content_.number(v);
-        content_.raw(" ");
-      }
-      content_.raw("re ");
-    };
-    content_.raw("0.7 g ");
-    rect(l.marginLeft, bandY, boxWidth, boxHeight);
-    rect(l.pageWidth - l.marginRight - boxWidth, bandY, boxWidth, boxHeight);
-    content_.raw("f 0.95 g ");
-    rect(l.marginLeft + boxWidth, bandY, l.pageWidth - l.marginLeft - l.marginRight - 2 * boxWidth,
-         100 * paper.barHeight);
-    content_.raw("f\n");
-  }
+  if (l.gaudyOn) writeBands();
   content_.beginText();
-  if (l.classification) writeBanner(l.classificationTopY);
+  if (l.classified) {
+    content_.raw("0 g ");
+    showCentred(classificationFace_, facts_.fonts.classificationSize, decorations_.topBanner,
+                classification_);
+  }
   if (l.showHeader) {
     if (l.gaudyOn) {
-      writeGaudyHeader(filePage, title);
+      writeGaudyHeader(filePage);
     } else {
-      writePlainHeader(filePage, title);
+      writePlainHeader(filePage);
     }
   }
   content_.raw("0 g ");
   content_.setLeading(l.linePitch);
 }
 
-void PdfWriter::continuationMark(int32_t x, int32_t y) {
-  content_.moveTo(x - 2 * charWidth_, y);
-  content_.show(body_, facts_.layout.bodySize, "+", 1);
+void PdfWriter::putContinuation(const LineSlot& slot) {
+  content_.moveTo(slot.x - 2 * charWidth_, slot.y);
+  content_.show(body_, geometry_.bodySize, "+", 1);
 }
 
-void PdfWriter::piece(int32_t x, int32_t y, int32_t blanks, const char* text, int32_t length,
-                      bool firstPiece, const ByteKernels* plain) {
-  if (!firstPiece) continuationMark(x, y);
-  content_.moveTo(x + blanks * charWidth_, y);
-  content_.show(body_, facts_.layout.bodySize, text, static_cast<size_t>(length), plain);
+void PdfWriter::moveToPiece(const LineSlot& slot, size_t blanks) {
+  content_.moveTo(slot.x + static_cast<int32_t>(blanks) * charWidth_, slot.y);
 }
 
-void PdfWriter::piece(int32_t x, int32_t y, int32_t blanks, const char16_t* glyphs, int32_t length,
-                      bool firstPiece) {
-  if (!firstPiece) continuationMark(x, y);
-  content_.moveTo(x + blanks * charWidth_, y);
-  content_.show(body_, facts_.layout.bodySize, glyphs, static_cast<size_t>(length));
+void PdfWriter::putText(const LineSlot& slot, size_t blanks, const char* text, size_t length) {
+  moveToPiece(slot, blanks);
+  content_.show(body_, geometry_.bodySize, text, length);
 }
 
-void PdfWriter::endPage() {
-  const LayoutState& l = facts_.layout;
-  content_.endText();
-  if (l.gaudyOn && l.columns == 2) {  // the divider between the columns
-    int32_t x = l.marginLeft + l.columnWidth + 50 * facts_.paper.gutter;
-    content_.raw("0 G 0 w ");
-    for (int32_t v : {x, l.topY}) {
-      content_.number(v);
-      content_.raw(" ");
-    }
-    content_.raw("m ");
-    for (int32_t v : {x, l.bottomY}) {
-      content_.number(v);
-      content_.raw(" ");
-    }
-    content_.raw("l S\n");
+void PdfWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
+                          size_t length) {
+  moveToPiece(slot, blanks);
+  content_.show(body_, geometry_.bodySize, glyphs, length);
+}
+
+void PdfWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text, size_t length) {
+  moveToPiece(slot, blanks);
+  content_.show(body_, geometry_.bodySize, text, length, kernels_);
+}
+
+// "%7lu:", the blanks and the text, as one piece: the first piece of a line
+// fits a column (of at most a few hundred characters), so a buffer of the
+// widest column holds it, with the room the kernels may read past it.
+void PdfWriter::putNumbered(const LineSlot& slot, uint32_t number, size_t blanks, const char* text,
+                            size_t length) {
+  std::array<char, 1024> line;
+  size_t leading;
+  char* end = numbers_.put(line.data(), number, leading);
+  size_t used = static_cast<size_t>(end - line.data());
+  assert(used + blanks + length + kKernelOverRead <= line.size());
+  std::memset(end, ' ', blanks);
+  std::memcpy(end + blanks, text, length);
+  std::memset(end + blanks + length, ' ', kKernelOverRead);
+  putPlain(slot, leading, line.data(), used + blanks + length);
+}
+
+void PdfWriter::writeDivider() {
+  const Decorations& d = decorations_;
+  content_.raw("0 G 0 w ");
+  for (int32_t v : {d.dividerX, d.dividerTopY}) {
+    content_.number(v);
+    content_.raw(" ");
   }
-  if (l.classification) {
+  content_.raw("m ");
+  for (int32_t v : {d.dividerX, d.dividerBottomY}) {
+    content_.number(v);
+    content_.raw(" ");
+  }
+  content_.raw("l S\n");
+}
+
+void PdfWriter::closePage() {
+  content_.endText();
+  if (decorations_.divider) writeDivider();
+  if (geometry_.classified) {
     content_.beginText();
-    writeBanner(l.classificationBottomY);
+    content_.raw("0 g ");
+    showCentred(classificationFace_, facts_.fonts.classificationSize, decorations_.bottomBanner,
+                classification_);
     content_.endText();
   }
   content_.raw("Q\n");
@@ -287,7 +306,7 @@ void PdfWriter::writeLeaf(int64_t firstPage, int64_t count) {
   out_.endObject();
 }
 
-void PdfWriter::endDocument() {
+void PdfWriter::endDocument(int32_t /*pages*/) {
   int64_t partial = pages_ % kLeafPages;
   if (partial > 0) writeLeaf(pages_ - partial, partial);
   uint32_t size = fonts_.write(out_, afterPages(pages_), kResources);

@@ -1,23 +1,23 @@
-// The PDF document writer. It takes the events the PostScript page writer
-// turns into PostScript - the document start with the prolog's facts, page
-// starts, pieces of lines, page ends, the document end - and streams a PDF
-// 1.4 document: every page is written when it ends, its content stream from
-// one page buffer; every 256 pages close a leaf of the page tree, every
-// 1,024 pages a section of the cross-reference table, so nothing grows with
-// the length of the input. The fonts, the resources and the root of the
-// page tree come last.
+// The PDF document writer. It takes the page cursor's calls, as the
+// PostScript writer does, and streams a PDF 1.4 document: every page is written when it ends, its
+// content stream from one page buffer; every 256 pages close a leaf of the page tree, every 1,024
+// pages a section of the cross-reference table, so nothing grows with the length of the input. The
+// fonts, the resources and the root of the page tree come last.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/byte_kernels.h"
 #include "core/output_sink.h"
+#include "layout/decorations.h"
+#include "layout/document_facts.h"
+#include "layout/document_writer.h"
 #include "layout/geometry.h"
-#include "layout/paper.h"
+#include "layout/line_number.h"
 #include "pdf/pdf_content.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_output.h"
@@ -52,66 +52,64 @@ constexpr uint32_t afterPages(int64_t pages) {
 
 }  // namespace pdf_objects
 
-// What the document start knows: what the PostScript prolog is made of.
-struct PdfDocumentFacts {
-  LayoutState layout;  // after computeLayout: geometry and the options it keeps
-  PrologFonts fonts;
-  PaperType paper{};
-  bool rotated = false;
-  std::optional<std::string> headerText;
-  std::string title;         // of the document: the first file's name
-  std::string creator;       // the version line
-  std::tm when{};            // the moment the document was begun
-  std::string creationDate;  // as the plain header shows it
-  std::string dateText;      // as the gaudy header shows them
-  std::string timeText;
-  int32_t copies = 1;
-};
-
-class PdfWriter {
+class PdfWriter final : public DocumentWriter {
  public:
   // Font programs to embed are read from fontFolder (ending in a slash).
-  PdfWriter(OutputSink& out, std::string programName,
+  // kernels: those of the fast path's pieces, null when none are sent.
+  // Everything given outlives the writer.
+  PdfWriter(OutputSink& out, const PageGeometry& geometry, const DocumentFacts& facts,
+            const ByteKernels* kernels, std::string programName,
             std::string fontFolder = std::string(kFontFolder));
 
   // Writes the header, the catalog and the document information. Throws
   // JobEnd for a face the writer has no metrics for.
-  void beginDocument(const PdfDocumentFacts& facts);
-  void beginPage(int32_t filePage, std::string_view title);
-  // A piece of a line at (x, y) after its leading blanks, which are not
-  // part of the text; firstPiece is false for the rest of a wrapped line.
-  // plain: as PageContent::show has it.
-  void piece(int32_t x, int32_t y, int32_t blanks, const char* text, int32_t length,
-             bool firstPiece, const ByteKernels* plain = nullptr);
-  // The same for glyphs written (plane << 8 | slot).
-  void piece(int32_t x, int32_t y, int32_t blanks, const char16_t* glyphs, int32_t length,
-             bool firstPiece);
-  void endPage();
+  void beginDocument() override;
+  void beginFile(std::string_view title) override;
+  void openPage(int32_t filePage, int32_t documentPage) override;
+  void putContinuation(const LineSlot& slot) override;
+  void putText(const LineSlot& slot, size_t blanks, const char* text, size_t length) override;
+  void putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
+                 size_t length) override;
+  void putPlain(const LineSlot& slot, size_t blanks, const char* text, size_t length) override;
+  void putNumbered(const LineSlot& slot, uint32_t number, size_t blanks, const char* text,
+                   size_t length) override;
+  // Writes the page and its content stream.
+  void closePage() override;
   // Writes the last leaf, the fonts, the resources, the page tree's root
   // and the last cross-reference section. Reads the font programs to embed.
-  void endDocument();
-
-  int64_t pages() const { return pages_; }
+  void endDocument(int32_t pages) override;
 
  private:
   std::u16string glyphsOf(std::string_view text) const;
-  void showCentred(int face, int32_t size, int32_t x, int32_t y, std::string_view text);
-  void writeBanner(int32_t baseline);
-  void writePlainHeader(int32_t filePage, std::string_view title);
-  void writeGaudyHeader(int32_t filePage, std::string_view title);
+  void showCentred(int face, int32_t size, const Centred& at, const std::u16string& glyphs);
+  void writeBands();
+  void writePlainHeader(int32_t filePage);
+  void writeGaudyHeader(int32_t filePage);
+  void writeDivider();
   void writeLeaf(int64_t firstPage, int64_t count);
-  void continuationMark(int32_t x, int32_t y);
+  void moveToPiece(const LineSlot& slot, size_t blanks);
 
   PdfOutput out_;
   PdfFonts fonts_;
   PageContent content_;
-  PdfDocumentFacts facts_;
+  const PageGeometry& geometry_;
+  const DocumentFacts& facts_;
+  const ByteKernels* kernels_;
+  Decorations decorations_;
+  // The texts every page shows, decoded once.
+  std::u16string title_;  // of the current input
+  std::optional<std::u16string> headerText_;
+  std::u16string classification_;
+  std::u16string creationDate_;
+  std::u16string dateText_;
+  std::u16string timeText_;
+  LineNumberDigits numbers_;
   int body_ = 0;
-  int title_ = 0;
-  int pageNumber_ = 0;
-  int date_ = 0;
-  int gaudyTitle_ = 0;
-  int classification_ = 0;
+  int titleFace_ = 0;
+  int pageNumberFace_ = 0;
+  int dateFace_ = 0;
+  int gaudyTitleFace_ = 0;
+  int classificationFace_ = 0;
   int32_t charWidth_ = 0;  // of the body font, exactly
   int64_t pages_ = 0;
 };

@@ -7,35 +7,12 @@
 
 #include "core/job_end.h"
 #include "pdf/pdf_check_for_tests.h"
-#include "pdf/pdf_cursor.h"
+#include "pdf/pdf_writer_for_tests.h"
 
 namespace quillpage {
 namespace {
 
 using namespace pdf_objects;
-
-PdfDocumentFacts factsFor(Settings s) {
-  if (!s.bodyFont) s.bodyFont = "Courier10";
-  if (!s.titleFont) s.titleFont = "Courier-Bold10";
-  const PaperType& paper = *findPaper(s.paperType);
-  PdfDocumentFacts f;
-  f.fonts = computeLayout(s, paper, f.layout, "test");
-  f.paper = paper;
-  f.rotated = s.rotated;
-  f.headerText = s.headerText;
-  f.title = "notes.txt";
-  f.creator = "quillpage test";
-  f.when.tm_year = 92;
-  f.when.tm_mon = 11;
-  f.when.tm_mday = 7;
-  f.when.tm_hour = 2;
-  f.when.tm_min = 15;
-  f.creationDate = "Mon Dec 07 02:15:00 1992";
-  f.dateText = "07 Dec 92";
-  f.timeText = "02:15:00";
-  f.copies = s.copies;
-  return f;
-}
 
 Settings headerless() {
   Settings s;
@@ -45,19 +22,16 @@ Settings headerless() {
 
 // A document of the given pages, one line on each.
 std::string documentOf(int64_t pages, const Settings& s = headerless()) {
-  std::string bytes;
-  OutputSink out(&bytes);
-  PdfWriter pdf(out, "test");
-  PdfDocumentFacts facts = factsFor(s);
-  pdf.beginDocument(facts);
+  PdfForTests pdf(s);
+  pdf.writer.beginDocument();
+  pdf.writer.beginFile("notes.txt");
   for (int64_t page = 0; page < pages; ++page) {
-    pdf.beginPage(1, "notes.txt");
-    pdf.piece(facts.layout.marginLeft, facts.layout.topY, 0, "line", 4, true);
-    pdf.endPage();
+    pdf.writer.openPage(1, static_cast<int32_t>(page + 1));
+    pdf.piece(pdf.geometry.marginLeft, pdf.geometry.topY, 0, std::string_view("line"));
+    pdf.writer.closePage();
   }
-  pdf.endDocument();
-  out.flush();
-  return bytes;
+  pdf.writer.endDocument(static_cast<int32_t>(pages));
+  return pdf.finished();
 }
 
 TEST(PdfObjects, NumbersFollowFromThePage) {
@@ -195,25 +169,23 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
        "/F0.1 1000 Tf (\x81\\() Tj\n/F0.0 1000 Tf (\xe9) Tj\n"},
   };
   for (const auto& c : cases) {
-    std::string bytes;
-    OutputSink out(&bytes);
-    PdfWriter pdf(out, "test");
-    pdf.beginDocument(factsFor(headerless()));
-    pdf.beginPage(1, "t");
+    PdfForTests pdf(headerless());
+    pdf.writer.beginDocument();
+    pdf.writer.beginFile("t");
+    pdf.writer.openPage(1, 1);
     for (const Piece& p : c.pieces) {
       bool wide = false;
       for (char16_t g : p.glyphs) wide = wide || g > 0xff;
       if (wide) {
-        pdf.piece(p.x, p.y, p.blanks, p.glyphs.data(), static_cast<int32_t>(p.glyphs.size()),
-                  p.first);
+        pdf.piece(p.x, p.y, static_cast<size_t>(p.blanks), std::u16string_view(p.glyphs), p.first);
       } else {
         std::string text(p.glyphs.begin(), p.glyphs.end());
-        pdf.piece(p.x, p.y, p.blanks, text.data(), static_cast<int32_t>(text.size()), p.first);
+        pdf.piece(p.x, p.y, static_cast<size_t>(p.blanks), std::string_view(text), p.first);
       }
     }
-    pdf.endPage();
-    pdf.endDocument();
-    out.flush();
+    pdf.writer.closePage();
+    pdf.writer.endDocument(1);
+    std::string bytes = pdf.finished();
     EXPECT_EQ(pageContent(bytes),
               "q 0.01 0 0 0.01 0 0 cm\nBT\n0 g 1100 TL\n" + c.expected + "ET\nQ\n")
         << c.what;
@@ -289,15 +261,12 @@ TEST(PdfInfo, TitleAndDate) {
   for (const auto& c : cases) {
     Settings s = headerless();
     s.encoding = c.encoding;
-    std::string bytes;
-    OutputSink out(&bytes);
-    PdfWriter pdf(out, "test");
-    PdfDocumentFacts facts = factsFor(s);
-    facts.title = c.title;
-    facts.when.tm_gmtoff = c.offset;
-    pdf.beginDocument(facts);
-    pdf.endDocument();
-    out.flush();
+    PdfForTests pdf(s);
+    pdf.facts.title = c.title;
+    pdf.facts.when.tm_gmtoff = c.offset;
+    pdf.writer.beginDocument();
+    pdf.writer.endDocument(0);
+    std::string bytes = pdf.finished();
     EXPECT_NE(bytes.find(c.expected), std::string::npos) << c.title << "\n" << bytes;
     const char* zone = c.offset == 0 ? "Z" : c.offset > 0 ? "+01'00'" : "-05'00'";
     EXPECT_NE(bytes.find(std::string("/CreationDate (D:19921207021500") + zone + ")"),

@@ -1,31 +1,35 @@
 // The gaudy header (grey boxes with the date, the title, the page label)
-// and the classification banners. Everything is drawn by procedures of the
-// prolog, so these write only prolog lines; pages need no knowledge of them.
+// and the classification banners, drawn where layout/decorations.h puts
+// them. Everything is drawn by procedures of the prolog, so these write
+// only prolog lines; pages need no knowledge of them. runs: the texts are
+// UTF-8 and may be several runs (CentreA and Sh measure and show them with
+// the face's fonts of every plane).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "layout/geometry.h"
-#include "layout/paper.h"
-#include "postscript/clock.h"
 #include "core/output_sink.h"
+#include "layout/clock.h"
+#include "layout/decorations.h"
+#include "layout/geometry.h"
 
 namespace quillpage {
 
-void writeGaudyFonts(OutputSink& out, const PrologFonts& fonts);
-void writeGaudyProcedures(OutputSink& out, const LayoutState& layout, const PaperType& paper);
-void writeClassificationDefinitions(OutputSink& out, const LayoutState& layout,
-                                    const PrologFonts& fonts);
+void writeGaudyFonts(OutputSink& out, const PageFonts& fonts);
+void writeGaudyProcedures(OutputSink& out, const Decorations& d);
+// classification: the banner as a document text (documentText).
+void writeClassificationDefinitions(OutputSink& out, const PageFonts& fonts,
+                                    std::string_view classification);
 
-// Lines of StartPage.
-void writeTopBanner(OutputSink& out, const LayoutState& layout);
-void writeGaudyHeader(OutputSink& out, const LayoutState& layout, const PaperType& paper,
-                      const PrologFonts& fonts, const std::optional<std::string>& headerText,
-                      const DateTexts& dates);
+// Lines of StartPage. headerText: a document text, when there is one.
+void writeTopBanner(OutputSink& out, const Decorations& d, bool runs);
+void writeGaudyHeader(OutputSink& out, const Decorations& d, bool runs,
+                      const std::optional<std::string>& headerText, const DateTexts& dates);
 
 // Pieces of EndPage.
-void writeColumnDivider(OutputSink& out, const LayoutState& layout, const PaperType& paper);
-void writeBottomBanner(OutputSink& out, const LayoutState& layout);
+void writeColumnDivider(OutputSink& out, const Decorations& d);
+void writeBottomBanner(OutputSink& out, const Decorations& d, bool runs);
 
 }  // namespace quillpage

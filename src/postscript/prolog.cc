@@ -1,11 +1,15 @@
 #include "postscript/prolog.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "core/literal.h"
+#include "layout/decorations.h"
 #include "postscript/decorations.h"
+#include "postscript/document_text.h"
 #include "postscript/font_planes.h"
-#include "postscript/page_writer.h"
 
 namespace quillpage {
 
@@ -18,19 +22,19 @@ std::string oneLine(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
+    if (isControlByte(u)) c = '?';
   }
   return line;
 }
 
-void writeHeaderComments(OutputSink& out, std::string_view title, const PrologContext& context) {
-  out.print("%!PS-Adobe-1.0\n%%Title: ", oneLine(title), "\n");
-  out.print("%%Creator: ", context.creator, "\n");
-  out.print("%%For: ", oneLine(context.forName), "\n");
-  out.print("%%CreationDate: ", context.dates.creationDate, "\n");
+void writeHeaderComments(OutputSink& out, const DocumentFacts& facts) {
+  out.print("%!PS-Adobe-1.0\n%%Title: ", oneLine(facts.title), "\n");
+  out.print("%%Creator: ", facts.creator, "\n");
+  out.print("%%For: ", oneLine(facts.forName), "\n");
+  out.print("%%CreationDate: ", facts.dates.creationDate, "\n");
 }
 
-void registerFonts(DocumentFontList& list, const LayoutState& layout, const PrologFonts& f) {
+void registerFonts(DocumentFontList& list, const PageGeometry& layout, const PageFonts& f) {
   addDocumentFont(list, f.titleName);
   addDocumentFont(list, f.bodyName);
   if (layout.gaudyOn) {
@@ -38,14 +42,15 @@ void registerFonts(DocumentFontList& list, const LayoutState& layout, const Prol
     addDocumentFont(list, f.dateName);
     addDocumentFont(list, f.gaudyTitleName);
   }
-  if (layout.classification) addDocumentFont(list, f.classificationName);
+  if (layout.classified) addDocumentFont(list, f.classificationName);
 }
 
-void writeDocumentSettings(OutputSink& out, const Settings& settings, const LayoutState& layout) {
+void writeDocumentSettings(OutputSink& out, const DocumentFacts& facts,
+                           const PageGeometry& layout) {
   out.print("1 ", 100, " div dup scale\n");
-  out.print("/#copies ", int32_t{settings.copies}, " def\n");
+  out.print("/#copies ", facts.copies, " def\n");
   // Turns the sheet so that the page is read with its long side across.
-  if (settings.rotated) out.print("90 rotate ", 0, " ", -layout.pageHeight, " translate\n");
+  if (facts.rotated) out.print("90 rotate ", 0, " ", -layout.pageHeight, " translate\n");
 }
 
 // The faces of a document that is not plain ASCII, each re-encoded once a
@@ -83,7 +88,7 @@ struct FacePlan {
   }
 };
 
-FacePlan planFaces(const LayoutState& layout, const PrologFonts& f) {
+FacePlan planFaces(const PageGeometry& layout, const PageFonts& f) {
   FacePlan plan;
   plan.planes = documentPlanes(layout.encoding);
   if (plan.planes == 0) return plan;
@@ -94,7 +99,7 @@ FacePlan planFaces(const LayoutState& layout, const PrologFonts& f) {
     plan.add(f.dateName, 1);
     plan.add(f.gaudyTitleName, plan.planes);
   }
-  if (layout.classification) plan.add(f.classificationName, plan.planes);
+  if (layout.classified) plan.add(f.classificationName, plan.planes);
   return plan;
 }
 
@@ -107,8 +112,8 @@ void writeReencodedFaces(OutputSink& out, const FacePlan& plan) {
 }
 
 // The fonts as the definitions name them: the re-encoded plane 0 keys.
-PrologFonts shownFonts(const PrologFonts& f, const FacePlan& plan, const LayoutState& layout) {
-  PrologFonts shown = f;
+PageFonts shownFonts(const PageFonts& f, const FacePlan& plan, const PageGeometry& layout) {
+  PageFonts shown = f;
   shown.bodyName = plan.key(f.bodyName);
   shown.titleName = plan.key(f.titleName);
   if (layout.gaudyOn) {
@@ -116,13 +121,13 @@ PrologFonts shownFonts(const PrologFonts& f, const FacePlan& plan, const LayoutS
     shown.dateName = plan.key(f.dateName);
     shown.gaudyTitleName = plan.key(f.gaudyTitleName);
   }
-  if (layout.classification) shown.classificationName = plan.key(f.classificationName);
+  if (layout.classified) shown.classificationName = plan.key(f.classificationName);
   return shown;
 }
 
 // shown: the fonts as the definitions name them (shownFonts).
-void writeFontDefinitions(OutputSink& out, const LayoutState& layout, const PrologFonts& f,
-                          const PrologFonts& shown, const FacePlan& plan) {
+void writeFontDefinitions(OutputSink& out, const PageGeometry& layout, const PageFonts& f,
+                          const PageFonts& shown, const FacePlan& plan) {
   out.print("/BodyF /", shown.bodyName, " findfont ", layout.bodySize, " scalefont def\n");
   plan.writeUpperPlanes(out, "BodyF", f.bodyName, layout.bodySize);
   out.write("/CW BodyF setfont ( ) stringwidth pop def\n");
@@ -134,56 +139,71 @@ void writeFontDefinitions(OutputSink& out, const LayoutState& layout, const Prol
   }
 }
 
-void writeProcedures(OutputSink& out, const LayoutState& layout, const PaperType& paper,
-                     const PrologFonts& f, const PrologFonts& shown, const FacePlan& plan) {
+// What the page procedures draw: the decorations, and the texts of the
+// document as the procedures take them.
+struct PageFurniture {
+  Decorations decorations;
+  bool runs = false;  // texts are UTF-8 and may be several runs
+  std::optional<std::string> headerText;
+  std::optional<std::string> classification;
+};
+
+PageFurniture furnitureOf(const PageGeometry& layout, const DocumentFacts& facts) {
+  PageFurniture p;
+  p.decorations = decorationsOf(layout, facts.paper, facts.fonts);
+  p.runs = layout.encoding == TextEncoding::utf8;
+  if (facts.headerText) p.headerText = documentText(layout.encoding, *facts.headerText);
+  if (facts.classification) p.classification = documentText(layout.encoding, *facts.classification);
+  return p;
+}
+
+void writeProcedures(OutputSink& out, const PageGeometry& layout, const PageFurniture& page,
+                     const PageFonts& f, const PageFonts& shown, const FacePlan& plan) {
   out.write(
       "/K         { -2 CW mul add exch moveto (+) show } def\n"
       "/L         { CW mul add exch moveto show } def\n"
       "/T         { exch moveto show } def\n"
       "/M         { CW mul 0 rmoveto } def\n"
       "/Centre    { dup stringwidth pop 2 div neg 0 rmoveto } def\n");
-  if (layout.gaudyOn) writeGaudyProcedures(out, layout, paper);
-  if (layout.classification) {
-    writeClassificationDefinitions(out, layout, shown);
+  if (layout.gaudyOn) writeGaudyProcedures(out, page.decorations);
+  if (layout.classified) {
+    writeClassificationDefinitions(out, shown, *page.classification);
     plan.writeUpperPlanes(out, "Classf", f.classificationName, f.classificationSize);
   }
   if (plan.planes > 1) writeRunProcedures(out);
 }
 
 // The title, the creation date and the page label, or the header text alone.
-void writePlainHeader(OutputSink& out, const Settings& settings, const LayoutState& layout,
-                      const PrologContext& context) {
+void writePlainHeader(OutputSink& out, const PageGeometry& layout, const PageFurniture& page,
+                      const DocumentFacts& facts) {
   out.print("  0 setgray Titlef setfont ", layout.marginLeft, " ", layout.headerY, " moveto ");
-  bool runs = layout.encoding == TextEncoding::utf8;
-  if (settings.headerText) {
-    out.write("pop pop ");
-    out.write(documentText(layout, *settings.headerText));
-    out.write(runs ? " TitlefA Sh\n" : " show\n");
+  if (page.headerText) {
+    out.print("pop pop ", *page.headerText, page.runs ? " TitlefA Sh\n" : " show\n");
   } else {
-    out.write(runs ? "TitlefA Sh 8 M " : "show 8 M ");
-    writePSString(out, context.dates.creationDate);
+    out.write(page.runs ? "TitlefA Sh 8 M " : "show 8 M ");
+    writePSString(out, facts.dates.creationDate);
     out.write(" show 8 M show\n");
   }
 }
 
-void writeStartPage(OutputSink& out, const Settings& settings, const LayoutState& layout,
-                    const PaperType& paper, const PrologFonts& f, const PrologContext& context) {
+void writeStartPage(OutputSink& out, const PageGeometry& layout, const PageFurniture& page,
+                    const DocumentFacts& facts) {
   out.write("/StartPage { /SavedPage save def\n");
-  if (layout.classification) writeTopBanner(out, layout);
+  if (layout.classified) writeTopBanner(out, page.decorations, page.runs);
   if (!layout.showHeader) {
     out.write("pop pop ");  // the page label and the title go unused
   } else if (layout.gaudyOn) {
-    writeGaudyHeader(out, layout, paper, f, settings.headerText, context.dates);
+    writeGaudyHeader(out, page.decorations, page.runs, page.headerText, facts.dates);
   } else {
-    writePlainHeader(out, settings, layout, context);
+    writePlainHeader(out, layout, page, facts);
   }
   out.write("  BodyF setfont 0 setgray } def\n");
 }
 
-void writeEndPage(OutputSink& out, const LayoutState& layout, const PaperType& paper) {
+void writeEndPage(OutputSink& out, const PageGeometry& layout, const PageFurniture& page) {
   out.write("/EndPage   {");
-  if (layout.gaudyOn && layout.columns == 2) writeColumnDivider(out, layout, paper);
-  if (layout.classification) writeBottomBanner(out, layout);
+  if (page.decorations.divider) writeColumnDivider(out, page.decorations);
+  if (layout.classified) writeBottomBanner(out, page.decorations, page.runs);
   out.write("showpage SavedPage restore } def\n");
 }
 
@@ -196,22 +216,23 @@ void writeDocumentFonts(OutputSink& out, const DocumentFontList& list) {
   }
 }
 
-void writeProlog(OutputSink& out, std::string_view title, const Settings& settings,
-                 const PaperType& paper, const LayoutState& layout, const PrologFonts& f,
-                 DocumentFontList& fonts, const PrologContext& context) {
-  writeHeaderComments(out, title, context);
+void writeProlog(OutputSink& out, const PageGeometry& layout, const DocumentFacts& facts) {
+  const PageFonts& f = facts.fonts;
+  writeHeaderComments(out, facts);
+  DocumentFontList fonts;
   registerFonts(fonts, layout, f);
   out.write("%%DocumentFonts: ");
   writeDocumentFonts(out, fonts);
   out.write("\n%%Pages: (atend)\n%%EndComments\n");
-  writeDocumentSettings(out, settings, layout);
+  writeDocumentSettings(out, facts, layout);
   FacePlan plan = planFaces(layout, f);
   writeReencodedFaces(out, plan);
-  PrologFonts shown = shownFonts(f, plan, layout);
+  PageFonts shown = shownFonts(f, plan, layout);
   writeFontDefinitions(out, layout, f, shown, plan);
-  writeProcedures(out, layout, paper, f, shown, plan);
-  writeStartPage(out, settings, layout, paper, f, context);
-  writeEndPage(out, layout, paper);
+  PageFurniture page = furnitureOf(layout, facts);
+  writeProcedures(out, layout, page, f, shown, plan);
+  writeStartPage(out, layout, page, facts);
+  writeEndPage(out, layout, page);
   out.write("%%EndProlog\n");
 }
 

@@ -14,11 +14,14 @@ std::string prolog(Settings s, const char* paper = "a4", std::string title = "no
   if (!s.titleFont) s.titleFont = "Courier-Bold10";
   std::string text;
   OutputSink out(&text);
-  LayoutState layout;
-  DocumentFontList fonts;
-  PrologFonts f = computeLayout(s, *findPaper(paper), layout, "qp");
-  writeProlog(out, title, s, *findPaper(paper), layout, f, fonts,
-              {kDecember7, "guest", std::string(versionText), "qp"});
+  PageGeometry geometry;
+  PageFonts f = computeGeometry(s, *findPaper(paper), geometry, "qp");
+  DocumentFacts facts = factsFromSettings(s, *findPaper(paper), f);
+  facts.title = title;
+  facts.forName = "guest";
+  facts.creator = versionText;
+  facts.dates = kDecember7;
+  writeProlog(out, geometry, facts);
   out.flush();
   return text;
 }
@@ -34,28 +37,29 @@ TEST(WriteProlog, DefaultDocument) {
   EXPECT_EQ(prolog({}),
             "%!PS-Adobe-1.0\n"
             "%%Title: notes.txt\n"
-            "%%Creator: " + std::string(versionText) + "\n" +
-            "%%For: guest\n"
-            "%%CreationDate: Mon Dec 07 02:15:00 1992\n"
-            "%%DocumentFonts: Courier Courier-Bold \n"
-            "%%Pages: (atend)\n"
-            "%%EndComments\n"
-            "1 100 div dup scale\n"
-            "/#copies 1 def\n"
-            "/BodyF /Courier findfont 1000 scalefont def\n"
-            "/CW BodyF setfont ( ) stringwidth pop def\n"
-            "/Titlef  /Courier-Bold findfont 1000 scalefont def\n"
-            "/K         { -2 CW mul add exch moveto (+) show } def\n"
-            "/L         { CW mul add exch moveto show } def\n"
-            "/T         { exch moveto show } def\n"
-            "/M         { CW mul 0 rmoveto } def\n"
-            "/Centre    { dup stringwidth pop 2 div neg 0 rmoveto } def\n"
-            "/StartPage { /SavedPage save def\n"
-            "  0 setgray Titlef setfont 2500 80700 moveto show 8 M (Mon Dec 07 02:15:00 1992) "
-            "show 8 M show\n"
-            "  BodyF setfont 0 setgray } def\n"
-            "/EndPage   {showpage SavedPage restore } def\n"
-            "%%EndProlog\n");
+            "%%Creator: " +
+                std::string(versionText) + "\n" +
+                "%%For: guest\n"
+                "%%CreationDate: Mon Dec 07 02:15:00 1992\n"
+                "%%DocumentFonts: Courier Courier-Bold \n"
+                "%%Pages: (atend)\n"
+                "%%EndComments\n"
+                "1 100 div dup scale\n"
+                "/#copies 1 def\n"
+                "/BodyF /Courier findfont 1000 scalefont def\n"
+                "/CW BodyF setfont ( ) stringwidth pop def\n"
+                "/Titlef  /Courier-Bold findfont 1000 scalefont def\n"
+                "/K         { -2 CW mul add exch moveto (+) show } def\n"
+                "/L         { CW mul add exch moveto show } def\n"
+                "/T         { exch moveto show } def\n"
+                "/M         { CW mul 0 rmoveto } def\n"
+                "/Centre    { dup stringwidth pop 2 div neg 0 rmoveto } def\n"
+                "/StartPage { /SavedPage save def\n"
+                "  0 setgray Titlef setfont 2500 80700 moveto show 8 M (Mon Dec 07 02:15:00 1992) "
+                "show 8 M show\n"
+                "  BodyF setfont 0 setgray } def\n"
+                "/EndPage   {showpage SavedPage restore } def\n"
+                "%%EndProlog\n");
 }
 
 TEST(WriteProlog, GaudyLandscapeTwoColumns) {
@@ -67,12 +71,10 @@ TEST(WriteProlog, GaudyLandscapeTwoColumns) {
   EXPECT_NE(text.find("%%DocumentFonts: Times-Roman Times-Bold Helvetica-Bold Courier "
                       "Courier-Bold \n"),
             std::string::npos);
-  EXPECT_NE(
-      text.find(
-          "/Gpnf    /Helvetica-Bold findfont 3600 scalefont def\n"
-          "/Gdatef  /Times-Bold findfont 1200 scalefont def\n"
-          "/Gtitlef /Times-Roman findfont 1400 scalefont def\n"),
-      std::string::npos);
+  EXPECT_NE(text.find("/Gpnf    /Helvetica-Bold findfont 3600 scalefont def\n"
+                      "/Gdatef  /Times-Bold findfont 1200 scalefont def\n"
+                      "/Gtitlef /Times-Roman findfont 1400 scalefont def\n"),
+            std::string::npos);
   EXPECT_NE(
       text.find(
           "/Gb        { newpath moveto 7200 0 rlineto 0 3600 rlineto -7200 0 rlineto fill } def\n"
@@ -105,7 +107,8 @@ TEST(WriteProlog, Variants) {
     std::string text;
     const char* expected;
   } cases[] = {
-      {"memo", prolog(memo), "\n  0 setgray Titlef setfont 2500 80700 moveto pop pop (Memo) show\n"},
+      {"memo", prolog(memo),
+       "\n  0 setgray Titlef setfont 2500 80700 moveto pop pop (Memo) show\n"},
       {"empty", prolog(empty), " moveto pop pop () show\n"},
       {"off", prolog(off),
        "/StartPage { /SavedPage save def\npop pop   BodyF setfont 0 setgray } def\n"},

@@ -1,6 +1,7 @@
 // The fast path against the general one: whatever the input, the options
-// and the byte kernel, formatFile writes the same bytes as when every line
-// takes the general way (layout.kernels null).
+// and the byte kernel, formatFile lays out the same pieces in the same
+// slots as when every line takes the general way (no kernels), also when
+// the writer takes plain lines a column at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "layout/default_layout_for_tests.h"
+#include "layout/geometry_for_tests.h"
+#include "layout/page_cursor.h"
+#include "layout/recording_writer_for_tests.h"
 #include "text/formatter.h"
 
 namespace quillpage {
@@ -22,7 +25,7 @@ struct Options {
   int16_t tabStop = 8;
   int16_t columns = 1;
   TextEncoding encoding = TextEncoding::ascii;
-  int32_t linesPerColumn = 0;
+  int16_t linesPerColumn = 0;
 };
 
 const Options kOptions[] = {
@@ -42,14 +45,13 @@ const Options kOptions[] = {
 // read after failAt bytes fails with EIO.
 std::string format(const std::string& input, const Options& o, const ByteKernels* kernels,
                    size_t blockSize, size_t failAt = SIZE_MAX) {
-  LayoutState layout = defaultLayoutForTests(o.columns);
-  layout.wrapLines = o.wrap;
-  layout.tabStop = o.tabStop;
-  layout.encoding = o.encoding;
-  layout.linesPerColumn = o.linesPerColumn;
-  layout.kernels = kernels;
-  std::string text;
-  OutputSink out(&text);
+  PageGeometry geometry = geometryForTests({.columns = o.columns,
+                                            .wrap = o.wrap,
+                                            .tabStop = o.tabStop,
+                                            .encoding = o.encoding,
+                                            .linesPerColumn = o.linesPerColumn});
+  RecordingWriter writer(/*columns=*/true);
+  PageCursor cursor(geometry, writer, kernels);
   InputSource in(
       [input, failAt, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {
         if (at >= failAt) {
@@ -62,9 +64,9 @@ std::string format(const std::string& input, const Options& o, const ByteKernels
         return static_cast<ssize_t>(n);
       },
       blockSize);
-  formatFile(in, out, layout, "t", o.lineNumbers);
-  out.flush();
-  return text;
+  formatFile(in, cursor, "t", o.lineNumbers);
+  cursor.endDocument();
+  return writer.record;
 }
 
 // Lines with one byte of interest at every offset of a 64-byte block and
@@ -137,7 +139,7 @@ TEST(FastPath, AReadErrorEndsTheInputAsOnTheGeneralWay) {
       std::string expected = format(input, kOptions[0], nullptr, blockSize, failAt);
       std::string actual = format(input, kOptions[0], &bestKernels(), blockSize, failAt);
       ASSERT_EQ(actual, expected) << "blocks of " << blockSize << ", failing at " << failAt;
-      EXPECT_EQ(actual.find("(fo"), std::string::npos) << failAt;
+      EXPECT_EQ(actual.find(" fo"), std::string::npos) << failAt;
     }
   }
 }

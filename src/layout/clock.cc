@@ -1,4 +1,4 @@
-#include "postscript/clock.h"
+#include "layout/clock.h"
 
 #include <charconv>
 #include <cstdint>
@@ -13,10 +13,6 @@ namespace {
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-std::string twoDigits(int value) {
-  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
 
 // A plain non-negative decimal count of seconds that the calendar can hold.
 std::optional<std::tm> fixedMoment(const std::string& value) {
@@ -33,6 +29,10 @@ std::optional<std::tm> fixedMoment(const std::string& value) {
 }
 
 }  // namespace
+
+std::string twoDigits(int value) {
+  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
 
 std::tm documentTime(const Environment& env, const std::string& programName, std::ostream& err) {
   if (const std::string* fixed = env.find("SOURCE_DATE_EPOCH")) {

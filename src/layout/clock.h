@@ -24,4 +24,7 @@ std::tm documentTime(const Environment& env, const std::string& programName, std
 // English names whatever the locale.
 DateTexts makeDateTexts(const std::tm& when);
 
+// The last two decimal digits of a non-negative value: "07".
+std::string twoDigits(int value);
+
 }  // namespace quillpage

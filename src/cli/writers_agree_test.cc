@@ -1,14 +1,16 @@
-// The formatter drives the PostScript and the PDF writer through the same
-// cursor moves: the same input puts the same text at the same places on
-// the same pages in both documents.
+// The page cursor drives the PostScript and the PDF writer through the same
+// interface: the same input puts the same text at the same places on the
+// same pages in both documents.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "layout/default_layout_for_tests.h"
+#include "layout/geometry_for_tests.h"
+#include "layout/page_cursor.h"
 #include "pdf/pdf_check_for_tests.h"
-#include "pdf/pdf_cursor.h"
+#include "pdf/pdf_writer.h"
+#include "postscript/postscript_writer.h"
 #include "text/formatter.h"
 
 namespace quillpage {
@@ -118,7 +120,7 @@ struct Case {
   const char* what;
   int16_t columns;
   bool wrap;
-  int32_t linesPerColumn;
+  int16_t linesPerColumn;
   bool lineNumbers;
 };
 
@@ -154,41 +156,42 @@ TEST(WritersAgree, SameTextAtTheSamePlaces) {
       {"few lines a column", 2, true, 7, true},
   };
   for (const Case& c : cases) {
-    LayoutState layout = defaultLayoutForTests(c.columns);
-    layout.showHeader = false;
-    layout.wrapLines = c.wrap;
-    layout.linesPerColumn = c.linesPerColumn;
-    LayoutState psLayout = layout, pdfLayout = layout;
-
-    std::string ps;
-    OutputSink psOut(&ps);
-    for (const char* title : {"a", "b"}) {
-      InputSource in{std::string(text)};
-      formatFile(in, psOut, psLayout, title, c.lineNumbers);
-    }
-    psOut.flush();
-
-    std::string pdf;
-    OutputSink pdfOut(&pdf);
-    PdfWriter writer(pdfOut, "test");
-    PdfDocumentFacts facts;
-    facts.layout = layout;
+    PageGeometry geometry = geometryForTests({.columns = c.columns,
+                                              .wrap = c.wrap,
+                                              .linesPerColumn = c.linesPerColumn,
+                                              .header = false});
+    DocumentFacts facts;
     facts.fonts.bodyName = "Courier";
     facts.fonts.titleName = "Courier-Bold";
     facts.paper = *findPaper("a4");
-    writer.beginDocument(facts);
-    for (const char* title : {"a", "b"}) {
-      InputSource in{std::string(text)};
-      formatFile(in, writer, pdfLayout, title, c.lineNumbers);
-    }
-    writer.endDocument();
+    auto write = [&](DocumentWriter& writer) {
+      PageCursor cursor(geometry, writer, &bestKernels());
+      writer.beginDocument();
+      for (const char* title : {"a", "b"}) {
+        InputSource in{std::string(text)};
+        formatFile(in, cursor, title, c.lineNumbers);
+      }
+      cursor.endDocument();
+    };
+
+    std::string ps;
+    OutputSink psOut(&ps);
+    PostScriptWriter psWriter(psOut, geometry, facts, &bestKernels());
+    write(psWriter);
+    psOut.flush();
+    ps.erase(0, ps.find("%%EndProlog\n"));
+
+    std::string pdf;
+    OutputSink pdfOut(&pdf);
+    PdfWriter pdfWriter(pdfOut, geometry, facts, &bestKernels(), "test");
+    write(pdfWriter);
     pdfOut.flush();
 
-    EXPECT_EQ(writer.pages(), psLayout.documentPage - 1) << c.what;
-    EXPECT_EQ(pdfLayout.documentPage, psLayout.documentPage) << c.what;
     std::vector<Shown> fromPs = fromPostScript(ps);
     ASSERT_GT(fromPs.size(), 300u) << c.what;
-    EXPECT_EQ(fromPdf(pdf, writer.pages()), fromPs) << c.what;
+    int64_t pages = fromPs.back().page;
+    EXPECT_EQ(fromPdf(pdf, pages), fromPs) << c.what;
+    EXPECT_NE(pdf.find("/Count " + std::to_string(pages) + " /Kids"), std::string::npos) << c.what;
   }
 }
 

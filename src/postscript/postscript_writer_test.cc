@@ -1,25 +1,33 @@
-#include "postscript/page_writer.h"
+#include "postscript/postscript_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "layout/default_layout_for_tests.h"
+#include "layout/geometry_for_tests.h"
 #include "layout/glyph_planes.h"
+#include "layout/page_cursor.h"
+#include "postscript/document_text.h"
 
 namespace quillpage {
 namespace {
 
+// The PostScript writer driven by the page cursor, as the driver has it.
 struct Writer {
+  explicit Writer(PageOptions options = {}) : geometry(geometryForTests(options)) {}
+
+  PageGeometry geometry;
+  DocumentFacts facts;
   std::string text;
   OutputSink out{&text};
-  LayoutState layout = defaultLayoutForTests();
+  PostScriptWriter writer{out, geometry, facts, &bestKernels()};
+  PageCursor cursor{geometry, writer, &bestKernels()};
 
   void line(std::string_view piece, bool first = true) {
-    emitLine(out, layout, piece.data(), static_cast<int32_t>(piece.size()), first);
+    cursor.emitLine(piece.data(), static_cast<int32_t>(piece.size()), first);
   }
   void line(std::u16string_view piece, bool first = true) {
-    emitLine(out, layout, piece.data(), static_cast<int32_t>(piece.size()), first);
+    cursor.emitLine(piece.data(), static_cast<int32_t>(piece.size()), first);
   }
   std::string flushed() {
     out.flush();
@@ -51,8 +59,8 @@ TEST(WritePSString, EscapesQuotesAndControlBytes) {
 // eight-byte words the writer works in.
 TEST(WritePSString, AgreesWithOneCharacterAtATime) {
   // Neighbours of every byte that is escaped, and of the control range.
-  const char alphabet[] = {'(', ')', '\\', 'a', '\xa8', '\0', '\n', '\x1f', ' ', '\x7f',
-                           '\x80', '\x9f', '\xff', '\'', '*', '[', ']'};
+  const char alphabet[] = {'(',    ')',    '\\',   'a',    '\xa8', '\0', '\n', '\x1f', ' ',
+                           '\x7f', '\x80', '\x9f', '\xff', '\'',   '*',  '[',  ']'};
   uint32_t seed = 7;
   for (int round = 0; round < 5000; ++round) {
     std::string in;
@@ -97,10 +105,10 @@ TEST(WritePSString, LiteralOfControlBytesLongerThanTheBuffer) {
 
 TEST(EmitLine, DefaultPageSection) {
   Writer w;
-  beginFile(w.layout, "a.txt");
+  w.cursor.beginFile("a.txt");
   w.line("hello");
   w.line("  indented");
-  endFile(w.out, w.layout);
+  w.cursor.endFile();
   EXPECT_EQ(w.flushed(),
             "%%Page: 1 1\n"
             "(1) (a.txt) StartPage\n"
@@ -111,7 +119,7 @@ TEST(EmitLine, DefaultPageSection) {
 
 TEST(EmitLine, ContinuationPieces) {
   Writer w;
-  beginFile(w.layout, "t");
+  w.cursor.beginFile("t");
   w.line("first");
   w.line("rest of the line", false);
   w.line("  indented rest", false);
@@ -127,53 +135,38 @@ TEST(EmitLine, ContinuationPieces) {
 
 TEST(EmitLine, BlankLineOpensThePageAndTakesItsRoom) {
   Writer w;
-  beginFile(w.layout, "t");
+  w.cursor.beginFile("t");
   w.line("  ");
   w.line("");
   w.line("x");
   EXPECT_EQ(w.flushed(), "%%Page: 1 1\n(1) (t) StartPage\n(x) 76500 2500 T\n");
 }
 
-TEST(EmitLine, AColumnOfTheDefaultPageHolds69Lines) {
+TEST(EmitLine, PiecesOfTheFastPath) {
   Writer w;
-  beginFile(w.layout, "t");
-  for (int i = 0; i < 68; ++i) w.line("x");
-  EXPECT_EQ(w.layout.y, 3900);
-  EXPECT_TRUE(w.layout.pageOpen);
-  w.line("x");  // the 69th, at 3900: the page ends at once
-  EXPECT_FALSE(w.layout.pageOpen);
-  std::string text = w.flushed();
-  EXPECT_NE(text.find("(x) 3900 2500 T\nEndPage\n"), std::string::npos);
-  endFile(w.out, w.layout);
-  EXPECT_EQ(w.flushed(), text);  // no empty page follows
-}
-
-TEST(EmitLine, LineLimitPerColumn) {
-  for (int32_t limit : {3, 0}) {
-    Writer w;
-    w.layout.linesPerColumn = limit;
-    beginFile(w.layout, "t");
-    int lines = 0;
-    while (w.layout.pageOpen || lines == 0) {
-      w.line("x");
-      ++lines;
-    }
-    EXPECT_EQ(lines, limit > 0 ? limit : 69) << limit;
-  }
-}
-
-TEST(EmitLine, TwoColumnsThenANewPage) {
-  Writer w;
-  w.layout = defaultLayoutForTests(2);
-  w.layout.linesPerColumn = 2;
-  beginFile(w.layout, "t");
-  for (const char* s : {"a", "b", "c", "d", "e"}) w.line(s);
-  endFile(w.out, w.layout);
+  w.cursor.beginFile("t");
+  std::string text = "  (x)" + std::string(kKernelOverRead, ' ');
+  w.cursor.emitPlainPiece(3, text.data(), 5, true);
+  w.cursor.emitPlainPiece(0, text.data() + 2, 3, false);
+  w.cursor.emitNumberedPiece(12, 2, text.data() + 2, 3);
+  w.cursor.emitNumberedPiece(13, 40, text.data() + 2, 3);
   EXPECT_EQ(w.flushed(),
             "%%Page: 1 1\n(1) (t) StartPage\n"
-            "(a) 78700 2500 T\n(b) 77600 2500 T\n"
-            "(c) 78700 31550 T\n(d) 77600 31550 T\nEndPage\n"
-            "%%Page: 2 2\n(2) (t) StartPage\n(e) 78700 2500 T\nEndPage\n");
+            "(\\(x\\)) 78700 2500 5 L\n"
+            "77600 2500 K (\\(x\\)) 77600 2500 T\n"
+            "(12:  \\(x\\)) 76500 2500 5 L\n"
+            "(13:" +
+                std::string(40, ' ') + "\\(x\\)) 75400 2500 5 L\n");
+}
+
+TEST(EmitLine, TheLastSlotOfTheSecondColumn) {
+  Writer w({.columns = 2});
+  w.cursor.beginFile("t");
+  for (int i = 0; i < 2 * w.geometry.columnSlots; ++i) w.line("x");
+  std::string text = w.flushed();
+  EXPECT_NE(text.find("(x) 3900 31550 T\nEndPage\n"), std::string::npos);
+  w.cursor.endFile();
+  EXPECT_EQ(w.flushed(), text);  // no empty page follows
 }
 
 // Characters as the formatter hands them on: (plane << 8 | slot).
@@ -206,7 +199,7 @@ class Runs : public testing::Test {
   }
   std::string written(std::u32string_view text, bool first = true) {
     Writer w;
-    beginFile(w.layout, "t");
+    w.cursor.beginFile("t");
     w.line(glyphs(text), first);
     std::string all = w.flushed();
     return all.substr(all.find("StartPage\n") + 10);
@@ -224,10 +217,10 @@ TEST_F(Runs, EachRunInItsPlaneAtItsColumn) {
       {U"ж abc ж", "[" + zh + " (" + slots(U"ж abc ж") + ")] 78700 2500 0 R\n"},
       {U"ab ж", "[" + zh + " (" + slots(U"ab ж") + ")] 78700 2500 0 R\n"},
       // No look-ahead: the ASCII between two planes stays in the first run.
-      {U"ж ab─", "[" + zh + " (" + slots(U"ж ab") + ") " + box + " (" + slots(U"─") +
-                     ")] 78700 2500 0 R\n"},
-      {U"──жж", "[" + box + " (" + slots(U"──") + ") " + zh + " (" + slots(U"жж") +
-                    ")] 78700 2500 0 R\n"},
+      {U"ж ab─",
+       "[" + zh + " (" + slots(U"ж ab") + ") " + box + " (" + slots(U"─") + ")] 78700 2500 0 R\n"},
+      {U"──жж",
+       "[" + box + " (" + slots(U"──") + ") " + zh + " (" + slots(U"жж") + ")] 78700 2500 0 R\n"},
       // Plane 0 beyond ASCII breaks a run of another plane.
       {U"жéж", "[" + zh + " (" + slots(U"ж") + ") 0 (" + slots(U"é") + ") " + zh + " (" +
                    slots(U"ж") + ")] 78700 2500 0 R\n"},
@@ -267,47 +260,27 @@ TEST(DocumentText, StringOrArrayOfRuns) {
       {TextEncoding::utf8, "caf\xE9", "(caf\xE9)"},
       // Beyond it: plane numbers and literals, one pair a run.
       {TextEncoding::utf8, "(ж)", "[" + zh + " (\\(" + slots(U"ж") + "\\))]"},
-      {TextEncoding::utf8, "é ж─", "[0 (\xE9 ) " + zh + " (" + slots(U"ж") + ") " + box + " (" +
-                                        slots(U"─") + ")]"},
+      {TextEncoding::utf8, "é ж─",
+       "[0 (\xE9 ) " + zh + " (" + slots(U"ж") + ") " + box + " (" + slots(U"─") + ")]"},
   };
   for (const auto& c : cases) {
-    LayoutState layout = defaultLayoutForTests();
-    layout.encoding = c.encoding;
-    EXPECT_EQ(documentText(layout, c.text), c.expected) << c.text;
+    EXPECT_EQ(documentText(c.encoding, c.text), c.expected) << c.text;
   }
   // The file title of every page.
-  Writer w;
-  w.layout.encoding = TextEncoding::utf8;
-  beginFile(w.layout, "ж.txt");
+  Writer w({.encoding = TextEncoding::utf8});
+  w.cursor.beginFile("ж.txt");
   w.line("x");
   EXPECT_NE(w.flushed().find("(1) [" + zh + " (" + slots(U"ж") + ".txt)] StartPage\n"),
             std::string::npos);
 }
 
-TEST(NextColumn, WithoutAnOpenPageWritesNothing) {
-  Writer w;
-  w.layout = defaultLayoutForTests(2);
-  beginFile(w.layout, "t");
-  w.line("a");
-  nextColumn(w.out, w.layout);
-  nextColumn(w.out, w.layout);  // ends the page
-  for (int i = 0; i < 100000; ++i) nextColumn(w.out, w.layout);
-  w.line("b");
-  EXPECT_EQ(w.flushed(),
-            "%%Page: 1 1\n(1) (t) StartPage\n(a) 78700 2500 T\nEndPage\n"
-            "%%Page: 2 2\n(2) (t) StartPage\n(b) 78700 2500 T\n");
-}
-
 TEST(BeginFile, EveryFileStartsAtPageOne) {
-  Writer w;
-  w.layout.linesPerColumn = 1;
-  beginFile(w.layout, "one");
+  Writer w({.linesPerColumn = 1});
+  w.cursor.beginFile("one");
   for (int i = 0; i < 3; ++i) w.line("x");
-  endFile(w.out, w.layout);
-  beginFile(w.layout, "a(1).txt");
+  w.cursor.beginFile("a(1).txt");
   w.line("y");
-  endFile(w.out, w.layout);
-  writeTrailer(w.out, w.layout);
+  w.cursor.endDocument();
   std::string text = w.flushed();
   EXPECT_NE(text.find("%%Page: 1 4\n(1) (a\\(1\\).txt) StartPage\n"), std::string::npos);
   EXPECT_NE(text.find("%%Trailer\n%%Pages: 4\n"), std::string::npos);
@@ -315,7 +288,7 @@ TEST(BeginFile, EveryFileStartsAtPageOne) {
 
 TEST(WriteTrailer, NoPages) {
   Writer w;
-  writeTrailer(w.out, w.layout);
+  w.cursor.endDocument();
   EXPECT_EQ(w.flushed(), "%%Trailer\n%%Pages: 0\n");
 }
 

@@ -1,4 +1,4 @@
-#include "postscript/clock.h"
+#include "layout/clock.h"
 
 #include <gtest/gtest.h>
 

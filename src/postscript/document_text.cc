@@ -1,0 +1,86 @@
+#include "postscript/document_text.h"
+
+#include <algorithm>
+
+#include "core/literal.h"
+#include "layout/plane_runs.h"
+
+namespace quillpage {
+
+namespace {
+
+// A literal of the slots of length glyphs (plane << 8 | slot).
+char* putSlotLiteral(char* p, const char16_t* text, size_t length) {
+  *p++ = '(';
+  for (size_t i = 0; i < length; ++i) p = putEscaped(p, static_cast<char>(text[i] & 0xff));
+  *p++ = ')';
+  return p;
+}
+
+}  // namespace
+
+bool allInPlaneZero(const char16_t* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (planeOf(text[i]) != 0) return false;
+  }
+  return true;
+}
+
+// Each run as its plane and the literal of its slots, in one pass: the rule
+// of runEnd (layout/plane_runs.h) spelled out in the copy, with the plane's
+// digit written when the run's first character outside ASCII comes (planes
+// are fewer than ten). One branch a character, at the run's end: mixed text
+// would mispredict a branch between ASCII and the rest, and calling
+// joinsRun here measured 4% slower on such text.
+char* putRuns(char* p, const char16_t* text, size_t length) {
+  *p++ = '[';
+  for (size_t i = 0; i < length;) {
+    if (i > 0) *p++ = ' ';
+    char* digit = p;
+    p = putText(p, "0 (");
+    int plane = -1;
+    for (; i < length; ++i) {
+      char16_t c = text[i];
+      bool ascii = inEveryPlane(c);
+      if (!ascii & (plane < 0)) plane = planeOf(c);
+      if (!ascii & (planeOf(c) != plane)) break;
+      auto b = static_cast<char>(c & 0xff);  // slots of 0x80 and up need no escape
+      if (c < 0x80 && isControlByte(static_cast<unsigned char>(c))) [[unlikely]] {
+        p = putEscaped(p, b);  // in octal
+        continue;
+      }
+      *p = '\\';
+      p += ascii & isQuoted(b);
+      *p++ = b;
+    }
+    *digit = static_cast<char>('0' + std::max(plane, 0));
+    *p++ = ')';
+  }
+  *p++ = ']';
+  return p;
+}
+
+void writePSString(OutputSink& out, const char* text, size_t length) {
+  out.commit(putLiteral(out.reserve(literalRoom(length)), text, length));
+}
+
+std::string documentText(TextEncoding encoding, std::string_view text) {
+  std::string result;
+  OutputSink out(&result);
+  if (encoding != TextEncoding::utf8) {
+    writePSString(out, text);
+    out.flush();
+    return result;
+  }
+  std::u16string slots;
+  decodeLineCodes(text, TextEncoding::utf8, false, slots);
+  if (allInPlaneZero(slots.data(), slots.size())) {
+    out.commit(putSlotLiteral(out.reserve(literalRoom(slots.size())), slots.data(), slots.size()));
+  } else {
+    out.commit(putRuns(out.reserve(runsRoom(slots.size())), slots.data(), slots.size()));
+  }
+  out.flush();
+  return result;
+}
+
+}  // namespace quillpage

@@ -1,0 +1,60 @@
+// The PostScript document: the prolog, a page section for every page
+// ("%%Page:", StartPage, the line commands, EndPage) and the trailer. Each
+// piece of a line is one command of the prolog's (T, L, R, K before a
+// continued piece) at its slot's " Y X", made once for every slot of a
+// page: positions repeat page after page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/byte_kernels.h"
+#include "core/output_sink.h"
+#include "layout/document_facts.h"
+#include "layout/document_writer.h"
+#include "layout/geometry.h"
+#include "layout/line_number.h"
+#include "postscript/line_commands.h"
+
+namespace quillpage {
+
+class PostScriptWriter final : public DocumentWriter {
+ public:
+  // kernels: those of the fast path's pieces, null when none are sent.
+  // Everything given outlives the writer.
+  PostScriptWriter(OutputSink& out, const PageGeometry& geometry, const DocumentFacts& facts,
+                   const ByteKernels* kernels);
+
+  void beginDocument() override;
+  void beginFile(std::string_view title) override;
+  void openPage(int32_t filePage, int32_t documentPage) override;
+  void putContinuation(const LineSlot& slot) override;
+  void putText(const LineSlot& slot, size_t blanks, const char* text, size_t length) override;
+  void putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
+                 size_t length) override;
+  void putPlain(const LineSlot& slot, size_t blanks, const char* text, size_t length) override;
+  void putNumbered(const LineSlot& slot, uint32_t number, size_t blanks, const char* text,
+                   size_t length) override;
+  void closePage() override;
+  void endDocument(int32_t pages) override;
+
+  bool takesColumns() const override { return true; }
+  uint32_t putColumn(const LineSlot& slot, uint32_t slotsLeft, const PlainShape& shape,
+                     PlainLines& lines, uint32_t& lineNumber) override;
+
+ private:
+  const SlotText& slotText(const LineSlot& slot) const;
+
+  OutputSink& out_;
+  const PageGeometry& geometry_;
+  const DocumentFacts& facts_;
+  const ByteKernels* kernels_;
+  std::vector<SlotText> slots_;  // column by column
+  std::string title_;            // of the current input, as a document text
+  LineNumberDigits numbers_;
+};
+
+}  // namespace quillpage
