@@ -83,26 +83,28 @@ void PageCursor::putContinued(bool firstPiece) {
   if (!firstPiece) writer_.putContinuation(slot());
 }
 
-void PageCursor::emitLine(const char* text, int32_t length, bool firstPiece) {
+template <typename Char>
+void PageCursor::emitPiece(const Char* text, int32_t length, bool firstPiece) {
   if (!pageOpen_) openPage();
   int32_t blanks = leadingBlanks(text, length);
   if (blanks < length) {
     putContinued(firstPiece);
-    writer_.putText(slot(), static_cast<size_t>(blanks), text + blanks,
-                    static_cast<size_t>(length - blanks));
+    auto visible = static_cast<size_t>(length - blanks);
+    if constexpr (sizeof(Char) == 1) {
+      writer_.putText(slot(), static_cast<size_t>(blanks), text + blanks, visible);
+    } else {
+      writer_.putGlyphs(slot(), static_cast<size_t>(blanks), text + blanks, visible);
+    }
   }
   linesTaken(1);
 }
 
+void PageCursor::emitLine(const char* text, int32_t length, bool firstPiece) {
+  emitPiece(text, length, firstPiece);
+}
+
 void PageCursor::emitLine(const char16_t* text, int32_t length, bool firstPiece) {
-  if (!pageOpen_) openPage();
-  int32_t blanks = leadingBlanks(text, length);
-  if (blanks < length) {
-    putContinued(firstPiece);
-    writer_.putGlyphs(slot(), static_cast<size_t>(blanks), text + blanks,
-                      static_cast<size_t>(length - blanks));
-  }
-  linesTaken(1);
+  emitPiece(text, length, firstPiece);
 }
 
 void PageCursor::emitPlainPiece(size_t blanks, const char* text, size_t length, bool firstPiece) {

@@ -61,8 +61,10 @@ class PageCursor {
   }
   // Down count lines, none of which but the last may fill the column.
   void linesTaken(int32_t count);
-  // A piece with text after its blanks; the continuation mark first.
+  // The mark of a continued piece, before the piece.
   void putContinued(bool firstPiece);
+  template <typename Char>
+  void emitPiece(const Char* text, int32_t length, bool firstPiece);
 
   const PageGeometry& geometry_;
   DocumentWriter& writer_;
