@@ -29,8 +29,22 @@ const std::string kNonAsciiName = "résumé-ж.txt";
 
 }  // namespace
 
+std::vector<Case> commonCases();
+
 const std::vector<Case>& allCases() {
-  static const std::vector<Case> cases = {
+  static const std::vector<Case> cases = [] {
+    std::vector<Case> all = commonCases();
+    for (auto topic : {textCases, outputCases, valueCases, titleCases}) {
+      std::vector<Case> more = topic();
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    return all;
+  }();
+  return cases;
+}
+
+std::vector<Case> commonCases() {
+  return {
       // Informational options end the run before any output is opened.
       {"usage_h", {"-h"}, {}},
       {"usage_question_mark", {"-?", "-p", "out.ps"}, {}},
@@ -287,7 +301,6 @@ const std::vector<Case>& allCases() {
        {{"ru.txt", "Привет, мир\n"}}},
       {"env_option_message", {"-p", "-", "notes.txt"}, guestWith({"QUILLPAGE=-q -2"})},
   };
-  return cases;
 }
 
 }  // namespace e2e

@@ -83,6 +83,11 @@ Outcome runCase(const Case& c);
 // The outcome as one reviewable text: the expected file holds exactly this.
 std::string describe(const Outcome& outcome);
 
+// Every case: those of e2e_cases.cc, then each topic's file of its own.
 const std::vector<Case>& allCases();
+std::vector<Case> textCases();    // e2e_cases_text.cc: what the text of an input becomes
+std::vector<Case> outputCases();  // e2e_cases_output.cc: where the document goes, what it keeps
+std::vector<Case> valueCases();   // e2e_cases_values.cc: option values out of range
+std::vector<Case> titleCases();   // e2e_cases_titles.cc: titles and banners that do not fit
 
 }  // namespace e2e
