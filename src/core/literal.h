@@ -14,8 +14,9 @@ namespace quillpage {
 // to it.
 // A backslash goes before these...
 inline bool isQuoted(char c) { return c == '(' || c == ')' || c == '\\'; }
-// ...and these are written as "\ooo".
-inline bool isControlByte(unsigned char c) { return c < 0x20 || c == 0x7f; }
+// ...and these are written as "\ooo". c is a byte, or a glyph code
+// (plane << 8 | slot), whose control bytes are all in plane 0.
+inline bool isControlByte(unsigned c) { return c < 0x20 || c == 0x7f; }
 
 // Room for the literal of length bytes, all of them escaped in octal (four
 // bytes each). What an escape stores past its own bytes lands at most

@@ -124,25 +124,26 @@ void PageCursor::emitNumberedPiece(uint32_t number, size_t blanks, const char* t
   linesTaken(1);
 }
 
-void PageCursor::takePlainLines(const PlainShape& shape, PlainLines& lines, uint32_t& lineNumber) {
+void PageCursor::takePlainLines(const PlainShape& shape, PlainLines& lines,
+                                uint32_t& lineNumber) {
   if (!shape.usable) return;
+  OneAtATime pieces{*this};
   PlainLine plain;
-  for (;;) {
+  while (lines.next(plain)) {
     if (columnRuns_) {
       // A page opens with the first line for it: here, once the line is
       // known to be one the fast path writes.
-      if (!pageOpen_) {
-        if (!lines.next(plain)) return;
-        openPage();
-      }
+      if (!pageOpen_) openPage();
       auto left = static_cast<uint32_t>(geometry_.columnSlots - (columnLine_ - 1));
       uint32_t taken = writer_.putColumn(slot(), left, shape, lines, lineNumber);
       if (taken > 0) linesTaken(static_cast<int32_t>(taken));
       if (taken == left) continue;  // the column filled
+      // The run stopped before a line that is not plain, or that has more
+      // pieces than the column has slots left: that one goes piece by piece.
+      if (!lines.next(plain)) return;
     }
-    OneAtATime pieces{*this};
-    if (!lines.next(plain) || !(shape.numbered ? putNumberedLine(pieces, shape, plain, lineNumber)
-                                               : putPlainLine(pieces, shape, plain))) {
+    if (!(shape.numbered ? putNumberedLine(pieces, shape, plain, lineNumber)
+                         : putPlainLine(pieces, shape, plain))) {
       return;
     }
     lines.take(plain);

@@ -45,7 +45,7 @@ char* putRuns(char* p, const char16_t* text, size_t length) {
       if (!ascii & (plane < 0)) plane = planeOf(c);
       if (!ascii & (planeOf(c) != plane)) break;
       auto b = static_cast<char>(c & 0xff);  // slots of 0x80 and up need no escape
-      if (c < 0x80 && isControlByte(static_cast<unsigned char>(c))) [[unlikely]] {
+      if (isControlByte(c)) [[unlikely]] {
         p = putEscaped(p, b);  // in octal
         continue;
       }
