@@ -43,10 +43,7 @@ void PageCursor::beginFile(std::string_view title) {
 
 void PageCursor::openPage() {
   writer_.openPage(filePage_, documentPage_);
-  x_ = geometry_.marginLeft;
-  y_ = geometry_.topY;
-  column_ = 0;
-  columnLine_ = 1;
+  at_ = {geometry_.marginLeft, geometry_.topY, 0, 0};
   pageOpen_ = true;
 }
 
@@ -58,29 +55,29 @@ void PageCursor::closePage() {
 }
 
 void PageCursor::nextColumn() {
-  columnLine_ = 1;
+  at_.line = 0;
   // Past the last column the page has ended; openPage resets the cursor,
   // so moving it further would only run the counters toward overflow.
-  if (column_ >= geometry_.columns) return;
-  ++column_;
-  if (column_ == geometry_.columns) {
+  if (at_.column >= geometry_.columns) return;
+  ++at_.column;
+  if (at_.column == geometry_.columns) {
     closePage();
     return;
   }
   writer_.closeColumn();
-  x_ += geometry_.columnWidth + geometry_.columnGap;
-  y_ = geometry_.topY;
+  at_.x += geometry_.columnWidth + geometry_.columnGap;
+  at_.y = geometry_.topY;
 }
 
 void PageCursor::linesTaken(int32_t count) {
-  columnLine_ += count;
-  y_ -= count * geometry_.linePitch;
+  at_.line += count;
+  at_.y -= count * geometry_.linePitch;
   if (pastColumn()) [[unlikely]]
     nextColumn();
 }
 
 void PageCursor::putContinued(bool firstPiece) {
-  if (!firstPiece) writer_.putContinuation(slot());
+  if (!firstPiece) writer_.putContinuation(at_);
 }
 
 template <typename Char>
@@ -91,9 +88,9 @@ void PageCursor::emitPiece(const Char* text, int32_t length, bool firstPiece) {
     putContinued(firstPiece);
     auto visible = static_cast<size_t>(length - blanks);
     if constexpr (sizeof(Char) == 1) {
-      writer_.putText(slot(), static_cast<size_t>(blanks), text + blanks, visible);
+      writer_.putText(at_, static_cast<size_t>(blanks), text + blanks, visible);
     } else {
-      writer_.putGlyphs(slot(), static_cast<size_t>(blanks), text + blanks, visible);
+      writer_.putGlyphs(at_, static_cast<size_t>(blanks), text + blanks, visible);
     }
   }
   linesTaken(1);
@@ -112,7 +109,7 @@ void PageCursor::emitPlainPiece(size_t blanks, const char* text, size_t length, 
   size_t spaces = leadingSpaces(text, length);
   if (spaces < length) {
     putContinued(firstPiece);
-    writer_.putPlain(slot(), blanks + spaces, text + spaces, length - spaces);
+    writer_.putPlain(at_, blanks + spaces, text + spaces, length - spaces);
   }
   linesTaken(1);
 }
@@ -120,7 +117,7 @@ void PageCursor::emitPlainPiece(size_t blanks, const char* text, size_t length, 
 void PageCursor::emitNumberedPiece(uint32_t number, size_t blanks, const char* text,
                                    size_t length) {
   if (!pageOpen_) openPage();
-  writer_.putNumbered(slot(), number, blanks, text, length);
+  writer_.putNumbered(at_, number, blanks, text, length);
   linesTaken(1);
 }
 
@@ -134,8 +131,8 @@ void PageCursor::takePlainLines(const PlainShape& shape, PlainLines& lines,
       // A page opens with the first line for it: here, once the line is
       // known to be one the fast path writes.
       if (!pageOpen_) openPage();
-      auto left = static_cast<uint32_t>(geometry_.columnSlots - (columnLine_ - 1));
-      uint32_t taken = writer_.putColumn(slot(), left, shape, lines, lineNumber);
+      auto left = static_cast<uint32_t>(geometry_.columnSlots - at_.line);
+      uint32_t taken = writer_.putColumn(at_, left, shape, lines, lineNumber);
       if (taken > 0) linesTaken(static_cast<int32_t>(taken));
       if (taken == left) continue;  // the column filled
       // The run stopped before a line that is not plain, or that has more

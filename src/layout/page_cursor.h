@@ -54,10 +54,9 @@ class PageCursor {
  private:
   void openPage();
   void closePage();
-  LineSlot slot() const { return {x_, y_, column_, columnLine_ - 1}; }
   bool pastColumn() const {
-    return y_ < geometry_.bottomY ||
-           (geometry_.linesPerColumn > 0 && columnLine_ > geometry_.linesPerColumn);
+    return at_.y < geometry_.bottomY ||
+           (geometry_.linesPerColumn > 0 && at_.line >= geometry_.linesPerColumn);
   }
   // Down count lines, none of which but the last may fill the column.
   void linesTaken(int32_t count);
@@ -70,13 +69,10 @@ class PageCursor {
   DocumentWriter& writer_;
   const ByteKernels* kernels_;
   bool columnRuns_;  // the writer takes plain lines a column at a time
-  int32_t documentPage_ = 1;
-  int32_t filePage_ = 1;
-  int32_t x_ = 0;
-  int32_t y_ = 0;
-  int32_t column_ = 0;
-  int32_t columnLine_ = 1;
+  LineSlot at_;      // where the next piece goes, once a page is open
   bool pageOpen_ = false;
+  int32_t filePage_ = 1;
+  int32_t documentPage_ = 1;
 };
 
 }  // namespace quillpage
