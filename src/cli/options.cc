@@ -71,20 +71,21 @@ void applyValue(Job& job, char letter, const char* value) {
   } else if (letter == 'X') {
     s.encoding = value;
   } else if (letter == '#') {
-    s.copies = readOptionNumber(value);
+    // A number out of range is as bad as 0: it gets the same warning and default.
+    s.copies = readOptionNumber(value).value_or(0);
     if (s.copies < 1) {
       warn(job, "illegal number of copies specified - defaulting to one");
       s.copies = 1;
     }
   } else if (letter == 't') {
-    int16_t stop = readOptionNumber(value);
+    int16_t stop = readOptionNumber(value).value_or(0);
     if (stop > 0) {
       s.tabStop = stop;
     } else {
       warn(job, std::string("illegal tab setting ") + value + " ignored");
     }
   } else if (letter == 'L') {
-    s.linesPerColumn = readOptionNumber(value);
+    s.linesPerColumn = readOptionNumber(value).value_or(0);
     if (s.linesPerColumn <= 0) {
       warn(job, "ignoring illegal arguement to -L option");  // historic spelling, kept
       s.linesPerColumn = 0;
@@ -147,17 +148,18 @@ void showVersion(Job& job) {
   throw JobEnd{job.err ? 0 : 1, ""};
 }
 
-int16_t readOptionNumber(std::string_view value) {
+std::optional<int16_t> readOptionNumber(std::string_view value) {
   size_t i = 0;
   while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
   bool negative = false;
   if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
-  uint16_t number = 0;
+  const int32_t limit = negative ? 32768 : 32767;
+  int32_t number = 0;
   for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-    number = static_cast<uint16_t>(number * 10u + static_cast<unsigned>(value[i] - '0'));
+    number = number * 10 + (value[i] - '0');
+    if (number > limit) return std::nullopt;  // before a further digit could overflow
   }
-  if (negative) number = static_cast<uint16_t>(0u - number);
-  return static_cast<int16_t>(number);
+  return static_cast<int16_t>(negative ? -number : number);
 }
 
 void parseOptions(Job& job, int& count, const char* const*& position) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "cli/job.h"
@@ -18,8 +19,9 @@ namespace quillpage {
 [[noreturn]] void showVersion(Job& job);
 
 // Reads a 16-bit option number: blanks and tabs, an optional sign, digits;
-// the rest is ignored and no digits give 0. Wraps modulo 65536.
-int16_t readOptionNumber(std::string_view value);
+// the rest is ignored and no digits give 0. None when the number lies
+// outside -32768 to 32767: a wrapped value would pass for another number.
+std::optional<int16_t> readOptionNumber(std::string_view value);
 
 // count: words in the vector, word 0 included. position: at word 0 on entry.
 // On return count is the number of file words from position on (>= 1), or

@@ -38,13 +38,20 @@ struct Scan {
   std::string said() const { return err.str() + (ended ? ended->diagnostic : ""); }
 };
 
-TEST(ReadOptionNumber, WrapsAndIgnoresTheRest) {
+// A number outside 16 bits is none, however many digits it has: it never
+// wraps into another number.
+TEST(ReadOptionNumber, SixteenBitsOrNoneAndTheRestIgnored) {
+  const std::optional<int16_t> none;
   struct {
     const char* text;
-    int16_t expected;
+    std::optional<int16_t> expected;
   } cases[] = {
-      {"5", 5},   {"+5", 5},    {" \t5", 5},       {"3x", 3},          {"x", 0},   {"", 0},
-      {"-4", -4}, {"65537", 1}, {"40000", -25536}, {"-32768", -32768}, {"- 5", 0},
+      {"5", 5},           {"+5", 5},           {" \t5", 5},        {"3x", 3},
+      {"x", 0},           {"", 0},             {"-4", -4},          {"- 5", 0},
+      {"-0", 0},          {"32767", 32767},    {"+32767", 32767},   {"-32768", -32768},
+      {"0000000000000000000007", 7},           {"32768", none},     {"-32769", none},
+      {"65537", none},    {"40000", none},     {"70000x", none},    {"65544", none},
+      {"4294967301", none},                    {"-4294967295", none},
   };
   for (const auto& c : cases) EXPECT_EQ(readOptionNumber(c.text), c.expected) << c.text;
 }
@@ -132,8 +139,8 @@ TEST(ParseOptions, NumberMessages) {
   } cases[] = {
       {{"-#0"}, "qp: illegal number of copies specified - defaulting to one\n", 1, 0, 8},
       {{"-#abc"}, "qp: illegal number of copies specified - defaulting to one\n", 1, 0, 8},
-      {{"-#65537"}, "", 1, 0, 8},
       {{"-#", "3"}, "", 3, 0, 8},
+      {{"-#32767"}, "", 32767, 0, 8},
       {{"-L0"}, "qp: ignoring illegal arguement to -L option\n", 1, 0, 8},
       {{"-L5", "-L-3"}, "qp: ignoring illegal arguement to -L option\n", 1, 0, 8},
       {{"-l"}, "", 1, 0, 8},
@@ -143,6 +150,15 @@ TEST(ParseOptions, NumberMessages) {
       {{"-t3x"}, "", 1, 0, 3},
       {{"-t", "+5"}, "", 1, 0, 5},
       {{"-t", "  5"}, "", 1, 0, 5},
+      // Out of 16 bits: the bad number's warning and default, never a wrapped value.
+      {{"-#65537"}, "qp: illegal number of copies specified - defaulting to one\n", 1, 0, 8},
+      {{"-#2", "-#", "70000"}, "qp: illegal number of copies specified - defaulting to one\n", 1, 0,
+       8},
+      {{"-#-32769"}, "qp: illegal number of copies specified - defaulting to one\n", 1, 0, 8},
+      {{"-L5", "-L70000"}, "qp: ignoring illegal arguement to -L option\n", 1, 0, 8},
+      {{"-L", "-65535"}, "qp: ignoring illegal arguement to -L option\n", 1, 0, 8},
+      {{"-t4", "-t65544"}, "qp: illegal tab setting 65544 ignored\n", 1, 0, 4},
+      {{"-t", " 40000x"}, "qp: illegal tab setting  40000x ignored\n", 1, 0, 8},
   };
   for (const auto& c : cases) {
     Scan s;

@@ -36,20 +36,43 @@ size_t nameLengthOf(std::string_view font) {
   return nameLength;
 }
 
+// The size digits without their leading zeros: the number as typed.
+std::string_view sizeDigitsOf(std::string_view font) {
+  std::string_view digits = font.substr(nameLengthOf(font));
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+  return digits;
+}
+
+// The number of at most two digits.
+int pointsOf(std::string_view digits) {
+  int points = 0;
+  for (char c : digits) points = points * 10 + (c - '0');
+  return points;
+}
+
 // Why the title font cannot be used; null when it can.
 const char* titleFontProblem(std::string_view font) {
   std::string_view name = font.substr(0, nameLengthOf(font));
-  std::string_view digits = font.substr(name.size());
+  std::string_view digits = sizeDigitsOf(font);
   if (name.empty() || !std::all_of(name.begin(), name.end(), isNameCharacter)) {
     return "name is not a PostScript name";
   }
   if (name.size() > kLongestTitleName) return "name is longer than 127 characters";
-  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
   if (digits.size() > 2) return "size must be 1 to 72 points";  // three digits or more
-  int points = 0;
-  for (char c : digits) points = points * 10 + (c - '0');
+  int points = pointsOf(digits);
   if (points < 1 || points > kLargestTitlePoints) return "size must be 1 to 72 points";
   return nullptr;
+}
+
+[[noreturn]] void refuseBodyName(const std::string& programName) {
+  throw JobEnd{1, diagnostic(programName, "can only use Courier - sorry!!")};
+}
+
+// "bwteen" is the historic spelling; scripts may match on it.
+[[noreturn]] void refuseBodySize(std::string_view points, const std::string& programName) {
+  throw JobEnd{
+      1, diagnostic(programName,
+                    std::string(points) + " not bwteen valid font sizes of 5 and 30 - sorry!!")};
 }
 
 }  // namespace
@@ -67,15 +90,21 @@ std::string parseFontSpec(std::string_view font, int32_t& size) {
 
 int16_t bodyCharWidth(std::string_view name, int32_t size, const std::string& programName) {
   int32_t points = size / 100;
-  if (name != "Courier") {
-    throw JobEnd{1, diagnostic(programName, "can only use Courier - sorry!!")};
-  }
+  if (name != "Courier") refuseBodyName(programName);
   if (points < kSmallestPoints || points > kLargestPoints) {
-    // "bwteen" is the historic spelling; scripts may match on it.
-    throw JobEnd{1, diagnostic(programName, std::to_string(points) +
-                                                " not bwteen valid font sizes of 5 and 30 - sorry!!")};
+    refuseBodySize(std::to_string(points), programName);
   }
   return courierWidthTable[static_cast<size_t>(points - kSmallestPoints)];
+}
+
+void checkBodyFont(std::string_view font, const std::string& programName) {
+  if (font.substr(0, nameLengthOf(font)) != "Courier") refuseBodyName(programName);
+  std::string_view digits = sizeDigitsOf(font);
+  if (digits.size() > 2) refuseBodySize(digits, programName);  // 100 points or more, of any length
+  int points = pointsOf(digits);
+  if (points < kSmallestPoints || points > kLargestPoints) {
+    refuseBodySize(std::to_string(points), programName);
+  }
 }
 
 void checkTitleFont(std::string_view font, const std::string& programName) {

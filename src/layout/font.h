@@ -16,8 +16,15 @@ extern const std::array<int16_t, 26> courierWidthTable;
 
 // Splits a font into its name (returned) and its size in
 // hundredths of a point. The size is the longest run of digits at the end
-// that does not take in the first character; none gives 0.
+// that does not take in the first character; none gives 0. A size too large
+// for 32 bits of hundredths would wrap: checkBodyFont and checkTitleFont
+// refuse it first.
 std::string parseFontSpec(std::string_view font, int32_t& size);
+
+// Throws JobEnd (status 1), with bodyCharWidth's messages, unless the body
+// font is exactly "Courier" followed by 5 to 30 points. The size is tested
+// as written, so one of any length is named as typed, never wrapped.
+void checkBodyFont(std::string_view font, const std::string& programName);
 
 // The character width of the body font. Throws JobEnd (status 1) unless the
 // name is exactly "Courier" and the size is 5 to 30 whole points.

@@ -79,6 +79,51 @@ TEST(BodyCharWidth, RefusalMessages) {
   }
 }
 
+TEST(CheckBodyFont, CourierOfFiveToThirtyPoints) {
+  for (const char* font :
+       {"Courier5", "Courier10", "Courier30", "Courier007", "Courier0000000000000000012"}) {
+    EXPECT_NO_THROW(checkBodyFont(font, "qp")) << font;
+  }
+}
+
+// A size is named as typed, whatever its length: one that 32 bits of
+// hundredths cannot hold never wraps into another size, in range or not.
+TEST(CheckBodyFont, RefusalMessages) {
+  const std::string sizeMessage = " not bwteen valid font sizes of 5 and 30 - sorry!!\n";
+  const std::string nameMessage = "qp: can only use Courier - sorry!!\n";
+  const std::string nines(1000, '9');
+  struct {
+    std::string font;
+    std::string diagnostic;
+  } cases[] = {
+      {"Courier4", "qp: 4" + sizeMessage},
+      {"Courier31", "qp: 31" + sizeMessage},
+      {"Courier", "qp: 0" + sizeMessage},
+      {"Courier000", "qp: 0" + sizeMessage},
+      {"Courier100", "qp: 100" + sizeMessage},
+      {"Courier21474836", "qp: 21474836" + sizeMessage},  // the largest size 32 bits hold
+      {"Courier21474837", "qp: 21474837" + sizeMessage},
+      {"Courier42949683", "qp: 42949683" + sizeMessage},      // wraps to 10.04 points
+      {"Courier4294967306", "qp: 4294967306" + sizeMessage},  // wraps to 10 points
+      {"Courier99999999999", "qp: 99999999999" + sizeMessage},
+      {"Courier00042949683", "qp: 42949683" + sizeMessage},
+      {"Courier" + nines, "qp: " + nines + sizeMessage},
+      {"courier10", nameMessage},
+      {"Courier-Bold10", nameMessage},
+      {"Courier10.5", nameMessage},
+      {"Times99999999999", nameMessage},  // the name is tested first
+  };
+  for (const auto& c : cases) {
+    try {
+      checkBodyFont(c.font, "qp");
+      ADD_FAILURE() << c.font;
+    } catch (const JobEnd& end) {
+      EXPECT_EQ(end.status, 1);
+      EXPECT_EQ(end.diagnostic, c.diagnostic) << c.font;
+    }
+  }
+}
+
 TEST(CheckTitleFont, PostScriptNameAndOneToSeventyTwoPoints) {
   const std::string name127(127, 'N');
   for (const std::string& font : std::vector<std::string>{"Courier-Bold10", "Times-Roman1", "Helvetica72", "Courier-Bold072",
@@ -110,6 +155,7 @@ TEST(CheckTitleFont, RefusalMessages) {
       {"Courier-Bold73", size},
       {"Courier-Bold99999", size},
       {"Courier-Bold536871729", size},
+      {"Courier-Bold4294967306", size},  // wraps to 10 points
       {"Courier-Bold" + std::string(1000, '9'), size},
       {"7", size},  // the first character is the name
   };

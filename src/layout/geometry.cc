@@ -23,6 +23,7 @@ void copyOptions(const Settings& s, const PaperType& paper, PageGeometry& l) {
 PageFonts parseFonts(const Settings& s, const PaperType& paper, PageGeometry& l,
                      const std::string& programName) {
   PageFonts f;
+  checkBodyFont(*s.bodyFont, programName);  // before its size is held in 32 bits
   f.bodyName = parseFontSpec(*s.bodyFont, l.bodySize);
   l.charWidth = bodyCharWidth(f.bodyName, l.bodySize, programName);
   l.linePitch = (l.bodySize * 11) / 10;  // 1.1 body sizes: a tenth for leading
