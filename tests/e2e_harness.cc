@@ -6,10 +6,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +64,54 @@ void runStep(const fs::path& work, const Step& step) {
     case Step::kMode:
       if (chmod(path.c_str(), step.mode) != 0) throw std::runtime_error("chmod " + step.name);
       break;
+    case Step::kOwner:
+      if (lchown(path.c_str(), step.mode, step.mode) != 0) throw std::runtime_error("chown " + step.name);
+      break;
+    case Step::kAttribute: {
+      size_t equals = step.value.find('=');
+      std::string name = step.value.substr(0, equals);
+      std::string bytes = step.value.substr(equals + 1);
+      if (lsetxattr(path.c_str(), name.c_str(), bytes.data(), bytes.size(), 0) != 0) {
+        throw std::runtime_error("setxattr " + name + " on " + step.name + ": " + std::strerror(errno));
+      }
+      break;
+    }
   }
+}
+
+// The kernel's form of an access ACL: a version, then tag, permissions and
+// id of each entry, little-endian.
+constexpr char kAclName[] = "system.posix_acl_access";
+constexpr uint32_t kAclVersion = 2;
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+const std::pair<const char*, uint16_t> kAclTags[] = {
+    {"user", 0x01}, {"user", 0x02}, {"group", 0x04}, {"group", 0x08}, {"mask", 0x10}, {"other", 0x20}};
+
+void putLittle(std::string& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+uint32_t getLittle(const std::string& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+std::string aclText(const std::string& bytes) {
+  std::string text;
+  for (size_t at = 4; at + 8 <= bytes.size(); at += 8) {
+    uint32_t tag = getLittle(bytes, at, 2);
+    uint32_t perm = getLittle(bytes, at + 2, 2);
+    uint32_t id = getLittle(bytes, at + 4, 4);
+    std::string name = "?";
+    for (const auto& [word, value] : kAclTags) {
+      if (value == tag) name = word;
+    }
+    if (!text.empty()) text += ",";
+    text += name + ":" + (id == kNoId ? "" : std::to_string(id)) + ":" + (perm & 4 ? "r" : "-") +
+            (perm & 2 ? "w" : "-") + (perm & 1 ? "x" : "-");
+  }
+  return text;
 }
 
 void createExtraFiles(const fs::path& work, const Case& c) {
@@ -105,7 +154,7 @@ void redirect(int target, const std::string& path, int flags) {
 
 // In the child: never returns.
 [[noreturn]] void execCase(const Case& c, const fs::path& work, const fs::path& capture,
-                           int slowPipe) {
+                           int slowPipe, int stdinPipe) {
   if (chdir(work.c_str()) != 0) childFails("cannot enter " + work.string());
   umask(static_cast<mode_t>(c.umaskBits));
   redirect(1, (capture / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC);
@@ -138,11 +187,16 @@ void redirect(int target, const std::string& path, int flags) {
   } else if (!c.stderrTo.empty()) {
     redirect(2, c.stderrTo, O_WRONLY | O_CREAT | O_TRUNC);
   }
-  if (c.stdinFixture == kClosed) {
+  if (stdinPipe >= 0) {
+    if (dup2(stdinPipe, 0) < 0) childFails("cannot put a pipe on 0");
+  } else if (c.stdinFixture == kClosed) {
     close(0);
   } else {
     redirect(0, c.stdinFixture == kNoInput ? "/dev/null" : c.stdinFixture, O_RDONLY);
   }
+  // The signal a case sends takes its default action, even where the tests
+  // run with it ignored.
+  if (c.killSignal != 0) signal(c.killSignal, SIG_DFL);
   if (c.fileSizeLimit > 0) {
     rlimit limit{static_cast<rlim_t>(c.fileSizeLimit), static_cast<rlim_t>(c.fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) childFails("cannot limit the file size");
@@ -206,6 +260,79 @@ std::string readSlowly(int fd) {
   return bytes;
 }
 
+// A pipe for standard input, its reading end the child's: non-blocking for
+// a slow pipe, so that its reads run into EAGAIN whenever it waits.
+void makeStdinPipe(const Case& c, int ends[2]) {
+  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  if (c.stdinSlowPipe) fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the run is over: what is left does not matter
+    done += static_cast<size_t>(n);
+  }
+}
+
+void feedSlowly(int fd, const std::string& bytes) {
+  constexpr size_t kPiece = 256;
+  for (size_t at = 0; at < bytes.size(); at += kPiece) {
+    usleep(2000);
+    writeAll(fd, bytes.substr(at, kPiece));
+  }
+}
+
+bool anyNewFile(const fs::path& work, const std::set<std::string>& before) {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(work, ignored)) {
+    if (!before.count(entry.path().lexically_relative(work).string())) return true;
+  }
+  return false;
+}
+
+std::set<std::string> namesIn(const fs::path& work) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(work)) {
+    names.insert(entry.path().lexically_relative(work).string());
+  }
+  return names;
+}
+
+// Sends the signal once the run has made a file (its temporary output),
+// and reports whether it did before the run ended by itself.
+bool signalOnceAFileShows(pid_t pid, int signal, const fs::path& work,
+                          const std::set<std::string>& before) {
+  constexpr int kMostWaits = 60000;  // a minute of 1 ms waits, even under valgrind
+  for (int wait = 0; wait < kMostWaits; ++wait) {
+    if (anyNewFile(work, before)) return kill(pid, signal) == 0;
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG | WNOWAIT) == pid) return false;
+    usleep(1000);
+  }
+  kill(pid, SIGKILL);
+  return false;
+}
+
+std::vector<std::string> attributesOf(const fs::path& path) {
+  std::vector<std::string> shown;
+  std::string list(65536, '\0');
+  ssize_t size = llistxattr(path.c_str(), list.data(), list.size());
+  for (size_t at = 0; size > 0 && at < static_cast<size_t>(size);) {
+    std::string name(list.data() + at);
+    at += name.size() + 1;
+    if (name == "security.selinux") continue;  // the system's label of every file
+    std::string value(65536, '\0');
+    ssize_t length = lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    value.resize(length < 0 ? 0 : static_cast<size_t>(length));
+    shown.push_back(name == kAclName ? "acl " + aclText(value) : name + "=" + value);
+  }
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
 void collectFiles(const fs::path& work, const std::set<std::string>& fixtures, Outcome& o) {
   fs::path source = fs::path(QUILLPAGE_TESTS_DIR) / "fixtures";
   for (const auto& entry : fs::recursive_directory_iterator(work)) {
@@ -220,7 +347,8 @@ void collectFiles(const fs::path& work, const std::set<std::string>& fixtures, O
     if (!S_ISREG(st.st_mode)) continue;
     std::string bytes = consumers::readBytes(entry.path());
     if (fixtures.count(name) && bytes == consumers::readBytes(source / name)) continue;
-    o.files.push_back({name, bytes, mode});
+    o.files.push_back({name, bytes, mode, "", static_cast<unsigned>(st.st_nlink),
+                       o.showAttributes ? attributesOf(entry.path()) : std::vector<std::string>{}});
   }
   std::sort(o.files.begin(), o.files.end());
 }
@@ -245,16 +373,37 @@ Outcome runCase(const Case& c) {
   createExtraFiles(work, c);
   int ends[2] = {-1, -1};
   if (c.stdoutSlowPipe) makeSlowPipe(ends);
+  const bool stdinPipe = c.stdinSlowPipe || c.killSignal != 0;
+  if (stdinPipe && c.stdoutSlowPipe) throw std::runtime_error("case " + c.name + ": two slow pipes");
+  int in[2] = {-1, -1};
+  if (stdinPipe) makeStdinPipe(c, in);
+  std::string fed = stdinPipe && c.stdinFixture != kNoInput ? consumers::readBytes(work / c.stdinFixture) : "";
+  std::set<std::string> before = c.killSignal != 0 ? namesIn(work) : std::set<std::string>{};
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("case " + c.name + ": fork: " + std::strerror(errno));
   if (pid == 0) {
     if (ends[0] >= 0) close(ends[0]);
-    execCase(c, work, capture, ends[1]);
+    execCase(c, work, capture, ends[1], in[0]);
   }
   Outcome o;
   if (c.stdoutSlowPipe) {
     close(ends[1]);
     o.out = readSlowly(ends[0]);
+  }
+  if (stdinPipe) {
+    close(in[0]);
+    // A run that ends before it has read everything must not end the tests.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    if (c.stdinSlowPipe) {
+      feedSlowly(in[1], fed);
+    } else {
+      writeAll(in[1], fed);
+      signalOnceAFileShows(pid, c.killSignal, work, before);
+    }
+    close(in[1]);
+    sigaction(SIGPIPE, &previous, nullptr);
   }
   o.status = waitFor(pid);
   if (!c.stdoutSlowPipe) o.out = consumers::readBytes(capture / "stdout");
@@ -270,10 +419,39 @@ Outcome runCase(const Case& c) {
     if (name.empty() || name.back() != '/') fs::remove(work / name);
   }
   o.showModes = c.showModes;
+  o.showAttributes = c.showAttributes;
   collectFiles(work, fixtures, o);
   removeWorkFolder(work);
   fs::remove_all(capture);
   return o;
+}
+
+Step acl(std::string file, const std::string& entries) {
+  std::string bytes;
+  putLittle(bytes, kAclVersion, 4);
+  size_t start = 0;
+  while (start < entries.size()) {
+    size_t end = entries.find(',', start);
+    if (end == std::string::npos) end = entries.size();
+    std::string entry = entries.substr(start, end - start);
+    size_t first = entry.find(':');
+    size_t second = entry.find(':', first + 1);
+    std::string tag = entry.substr(0, first);
+    std::string id = entry.substr(first + 1, second - first - 1);
+    std::string perms = entry.substr(second + 1);
+    // A user or group without an id is the file's owner or group.
+    uint32_t code = tag == "user"    ? (id.empty() ? 0x01 : 0x02)
+                    : tag == "group" ? (id.empty() ? 0x04 : 0x08)
+                    : tag == "mask"  ? 0x10
+                                     : 0x20;
+    putLittle(bytes, code, 2);
+    putLittle(bytes, (perms.find('r') != std::string::npos ? 4 : 0) | (perms.find('w') != std::string::npos ? 2 : 0) |
+                         (perms.find('x') != std::string::npos ? 1 : 0),
+              2);
+    putLittle(bytes, id.empty() ? kNoId : static_cast<uint32_t>(std::stoul(id)), 4);
+    start = end + 1;
+  }
+  return attribute(std::move(file), kAclName, bytes);
 }
 
 std::string describe(const Outcome& o) {
@@ -295,7 +473,9 @@ std::string describe(const Outcome& o) {
       std::snprintf(octal, sizeof octal, "%04o", f.mode);
       label += ", mode " + std::string(octal);
     }
+    if (o.showAttributes) label += ", links " + std::to_string(f.links);
     block(label, f.bytes);
+    for (const std::string& attribute : f.attributes) text += "--- " + f.name + ": " + attribute + "\n";
   }
   return text;
 }

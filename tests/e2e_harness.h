@@ -18,11 +18,11 @@ inline const std::string kClosed = "<closed>";
 // One step of a case's own setup in the work folder, done in order without a
 // shell. What the steps make stays there and is shown afterwards.
 struct Step {
-  enum Kind { kFile, kFolder, kSymlink, kHardLink, kMode };
+  enum Kind { kFile, kFolder, kSymlink, kHardLink, kMode, kOwner, kAttribute };
   Kind kind;
   std::string name;
-  std::string value = "";  // a file's bytes, a link's target
-  unsigned mode = 0;       // kMode: the permission bits
+  std::string value = "";  // a file's bytes, a link's target; kAttribute: "name=bytes"
+  unsigned mode = 0;       // kMode: the permission bits; kOwner: the user and group
 };
 
 inline Step file(std::string name, std::string bytes) { return {Step::kFile, std::move(name), std::move(bytes)}; }
@@ -34,6 +34,14 @@ inline Step hardLink(std::string name, std::string existing) {
   return {Step::kHardLink, std::move(name), std::move(existing)};
 }
 inline Step mode(std::string name, unsigned bits) { return {Step::kMode, std::move(name), "", bits}; }
+// The owner (user and group id) of a file, folder or link.
+inline Step owner(std::string name, unsigned id) { return {Step::kOwner, std::move(name), "", id}; }
+// An extended attribute of a file.
+inline Step attribute(std::string file, const std::string& name, const std::string& bytes) {
+  return {Step::kAttribute, std::move(file), name + "=" + bytes};
+}
+// A file's access ACL, written as it is shown: "user::rw-,user:65534:rw-,group::r--,mask::rw-,other::r--".
+Step acl(std::string file, const std::string& entries);
 
 struct Case {
   std::string name;               // also the name of the expected file
@@ -53,6 +61,11 @@ struct Case {
   bool showModes = false;       // the expected outcome shows the mode of every file
   bool unprivileged = false;    // run as user and group 65534 when the tests run as root
   bool stdoutSlowPipe = false;  // standard output: a small non-blocking pipe read slowly
+  bool stdinSlowPipe = false;   // standard input: a non-blocking pipe fed stdinFixture slowly
+  // Standard input: a pipe that gets stdinFixture and stays open; once a new
+  // file shows in the work folder, the run gets this signal.
+  int killSignal = 0;
+  bool showAttributes = false;  // the outcome shows links, ACLs and extended attributes
 };
 
 // A file (or symbolic link) of the work folder after the run.
@@ -61,6 +74,8 @@ struct FileAfter {
   std::string bytes;
   unsigned mode = 0;
   std::string linkTarget = "";  // set for a symbolic link, which has no bytes
+  unsigned links = 1;
+  std::vector<std::string> attributes = {};  // "name=value" or "acl entries", sorted
 
   bool operator<(const FileAfter& other) const { return name < other.name; }
 };
@@ -71,6 +86,7 @@ struct Outcome {
   std::string err;
   std::vector<FileAfter> files;  // sorted by name
   bool showModes = false;
+  bool showAttributes = false;
 };
 
 // Test names and failure messages show a case by its name.

@@ -127,7 +127,8 @@ const ByteKernels* chooseKernels(const Environment& env) {
   return kernels != nullptr ? kernels : &bestKernels();
 }
 
-void formatInput(Job& job, InputSource& in, PageCursor& cursor, std::string_view name,
+// True when the input was read to its end.
+bool formatInput(Job& job, InputSource& in, PageCursor& cursor, std::string_view name,
                  std::string_view title) {
   uint64_t missing = formatFile(in, cursor, title, job.settings.lineNumbers);
   if (missing > 0) {
@@ -139,18 +140,23 @@ void formatInput(Job& job, InputSource& in, PageCursor& cursor, std::string_view
   if (in.error() != 0) {
     reportSystemError(job.err, name, in.error());
     job.inputFailed = true;
+    return false;
   }
+  return true;
 }
 
 // firstInput: the -Z input when it is not PostScript, opened and peeked.
-void formatInputs(Job& job, const FileWords& files, PageCursor& cursor,
+// False when files were named and not one of them could be read: such a
+// document holds nothing worth an old output.
+bool formatInputs(Job& job, const FileWords& files, PageCursor& cursor,
                   std::unique_ptr<InputSource> firstInput) {
   const std::optional<std::string>& fileTitle = job.settings.fileTitle;
   if (files.count < 1) {
     std::unique_ptr<InputSource> in = firstInput ? std::move(firstInput) : standardInput();
     formatInput(job, *in, cursor, "stdin", fileTitle ? *fileTitle : "stdin");
-    return;
+    return true;
   }
+  bool anyRead = false;
   for (int i = 0; i < files.count; ++i) {
     const char* word = files.first[i];
     std::unique_ptr<InputSource> in = firstInput ? std::move(firstInput) : openInput(word);
@@ -159,8 +165,9 @@ void formatInputs(Job& job, const FileWords& files, PageCursor& cursor,
       job.inputFailed = true;
       continue;
     }
-    formatInput(job, *in, cursor, word, fileTitle ? std::string_view(*fileTitle) : word);
+    anyRead |= formatInput(job, *in, cursor, word, fileTitle ? std::string_view(*fileTitle) : word);
   }
+  return anyRead;
 }
 
 enum class DocumentFormat { postscript, pdf };
@@ -257,22 +264,24 @@ std::unique_ptr<DocumentWriter> makeWriter(const Job& job, const Prepared& p, Ou
   return std::make_unique<PostScriptWriter>(out, p.geometry, facts, kernels);
 }
 
-// From the document's start to its end, or the pass-through copy.
-void writeDocument(Job& job, const FileWords& files, Prepared& p, OutputSink& out,
+// From the document's start to its end, or the pass-through copy. False
+// when the document is not worth keeping (no named file could be read).
+bool writeDocument(Job& job, const FileWords& files, Prepared& p, OutputSink& out,
                    const Environment& env) {
   if (p.copyThrough) {
     if (!copyThrough(*p.firstInput, out)) {
       throw JobEnd{1, systemErrorText(passThroughName(files), p.firstInput->error())};
     }
-    return;
+    return true;
   }
   const ByteKernels* kernels = chooseKernels(env);
   DocumentFacts facts = documentFacts(job, files, p, env);
   std::unique_ptr<DocumentWriter> writer = makeWriter(job, p, out, facts, kernels);
   PageCursor cursor(p.geometry, *writer, kernels);
   writer->beginDocument();
-  formatInputs(job, files, cursor, std::move(p.firstInput));
+  bool anyRead = formatInputs(job, files, cursor, std::move(p.firstInput));
   cursor.endDocument();
+  return anyRead;
 }
 
 int runJob(Job& job, int argc, const char* const* argv, const Environment& env) {
@@ -280,8 +289,11 @@ int runJob(Job& job, int argc, const char* const* argv, const Environment& env) 
   Prepared prepared = prepare(job, files);
   std::unique_ptr<OutputFile> output = openOutput(job, prepared.destination);
   try {
-    writeDocument(job, files, prepared, output->sink(), env);
-    output->finish();
+    if (writeDocument(job, files, prepared, output->sink(), env)) {
+      output->finish();
+    } else {
+      output->keepOld();
+    }
   } catch (const JobEnd&) {
     try {
       output->abandon();

@@ -43,6 +43,9 @@ TEST(Run, FailuresBecomeStatuses) {
   } cases[] = {
       {{"qp", "-V"}, 0, std::string(versionText) + "\n"},
       {{"qp", "-p", "/nonexistent-dir/x.ps"}, 1, "/nonexistent-dir/x.ps: No such file or directory\n"},
+      // No file has the empty name: refused before any input is read.
+      {{"qp", "-p", "", "/nonexistent-file"}, 1, ": No such file or directory\n"},
+      {{"qp", "-P", "", "/nonexistent-file"}, 1, ": No such file or directory\n"},
       {{"qp", "-p", "/dev/null", "-T", "b5"}, 1, "qp: paper type b5 not known\n"},
       {{"qp", "-p", "/dev/null", "-fTimes10"}, 1, "qp: can only use Courier - sorry!!\n"},
       {{"qp", "-p", "/dev/null", "/nonexistent-file", "/dev/null"}, 1,

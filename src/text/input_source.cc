@@ -1,5 +1,6 @@
 #include "text/input_source.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,8 +43,16 @@ InputSource::~InputSource() {
 }
 
 // Called once a block, so the choice of reader costs nothing per byte.
+// A non-blocking input (a pipe left so by another program) is waited for
+// rather than given up.
 ssize_t InputSource::readBlock(char* data, size_t size) {
-  return reader_ ? reader_(data, size) : ::read(fd_, data, size);
+  if (reader_) return reader_(data, size);
+  for (;;) {
+    ssize_t n = ::read(fd_, data, size);
+    if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+  }
 }
 
 bool InputSource::fill() {
