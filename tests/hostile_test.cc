@@ -106,10 +106,11 @@ TEST(HostileInput, HugeOptionValues) {
     std::string inDocument;
     bool renders = true;  // a PostScript name is limited in length; a string is not
   } cases[] = {
-      {{"-b", huge}, 0, "", "(" + huge + ") show"},
-      {{"-S", huge}, 0, "", "/ClassString (" + huge + ") def"},
-      {{"-i", huge}, 0, "", "(1) (" + huge + ") StartPage"},
-      {{"-G", "-b", huge}, 0, "", "(" + huge + ") Centre show"},
+      // Shortened from the left to the room each has on the page.
+      {{"-b", huge}, 0, "", "pop pop (..." + std::string(87, 'v') + ") show"},
+      {{"-S", huge}, 0, "", "/ClassString (..." + std::string(68, 'v') + ") def"},
+      {{"-i", huge}, 0, "", "(1) (..." + std::string(42, 'v') + ") StartPage"},
+      {{"-G", "-b", huge}, 0, "", " moveto (..." + std::string(54, 'v') + ") Centre show"},
       {{"-F", huge}, 1, "quillpage: title font " + huge + " not usable: name is longer than 127 characters\n", ""},
       {{"-T", huge}, 1, "quillpage: paper type " + huge + " not known\n", ""},
       {{"-f", huge}, 1, "quillpage: can only use Courier - sorry!!\n", ""},

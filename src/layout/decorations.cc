@@ -1,5 +1,7 @@
 #include "layout/decorations.h"
 
+#include <algorithm>
+
 namespace quillpage {
 
 // Paper dimensions are in points and positions in hundredths, so a factor
@@ -32,6 +34,10 @@ Decorations decorationsOf(const PageGeometry& g, const PaperType& paper, const P
   d.dividerBottomY = g.bottomY;
   d.topBanner = {g.pageWidth / 2, g.classificationTopY};
   d.bottomBanner = {g.pageWidth / 2, g.classificationBottomY};
+  // A quarter of the size, about a blank of the face, keeps the texts off
+  // the dark boxes on either side.
+  d.gaudyTextRoom = d.bar.width - 2 * (f.gaudyTitleSize / 4);
+  d.bannerRoom = g.pageWidth - 2 * std::max(g.marginLeft, g.marginRight);
   return d;
 }
 

@@ -42,6 +42,10 @@ struct Decorations {
   // The banners, centred on the page.
   Centred topBanner;
   Centred bottomBanner;
+  // The widest a text may be: the gaudy title and header text between the
+  // boxes, a banner centred on the page without crossing either margin.
+  int32_t gaudyTextRoom = 0;
+  int32_t bannerRoom = 0;
 };
 
 Decorations decorationsOf(const PageGeometry& geometry, const PaperType& paper,

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/face_metrics.h"
+#include "layout/face_metrics.h"
 #include "pdf/pdf_output.h"
 
 namespace quillpage {

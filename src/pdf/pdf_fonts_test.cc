@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/job_end.h"
+#include "layout/face_metrics.h"
 #include "layout/glyph_planes.h"
-#include "pdf/face_metrics.h"
 #include "pdf/pdf_check_for_tests.h"
 #include "pdf/pdf_writer_for_tests.h"
 

@@ -91,6 +91,7 @@ PdfWriter::PdfWriter(OutputSink& out, const PageGeometry& geometry, const Docume
 void PdfWriter::beginDocument() {
   const PageGeometry& l = geometry_;
   const PageFonts& f = facts_.fonts;
+  fit_.emplace(geometry_, facts_, GlyphCoding::planes);
   body_ = fonts_.face(f.bodyName);
   titleFace_ = fonts_.face(f.titleName);
   if (l.gaudyOn) {
@@ -101,8 +102,14 @@ void PdfWriter::beginDocument() {
   if (l.classified) {
     classificationFace_ = fonts_.face(f.classificationName);
     classification_ = glyphsOf(*facts_.classification);
+    FittedBanner banner = fit_->banner(classification_);
+    if (banner.glyphs) classification_ = *banner.glyphs;
+    classificationSize_ = banner.size;
   }
-  if (facts_.headerText) headerText_ = glyphsOf(*facts_.headerText);
+  if (facts_.headerText) {
+    headerText_ = glyphsOf(*facts_.headerText);
+    if (auto fitted = fit_->headerText(*headerText_)) headerText_ = *fitted;
+  }
   creationDate_ = glyphsOf(facts_.dates.creationDate);
   dateText_ = glyphsOf(facts_.dates.dateText);
   timeText_ = glyphsOf(facts_.dates.timeText);
@@ -127,7 +134,10 @@ std::u16string PdfWriter::glyphsOf(std::string_view text) const {
   return glyphs;
 }
 
-void PdfWriter::beginFile(std::string_view title) { title_ = glyphsOf(title); }
+void PdfWriter::beginFile(std::string_view title) {
+  title_ = glyphsOf(title);
+  if (auto fitted = fit_->title(title_)) title_ = *fitted;
+}
 
 void PdfWriter::showCentred(int face, int32_t size, const Centred& at,
                             const std::u16string& glyphs) {
@@ -202,8 +212,7 @@ void PdfWriter::openPage(int32_t filePage, int32_t /*documentPage*/) {
   content_.beginText();
   if (l.classified) {
     content_.raw("0 g ");
-    showCentred(classificationFace_, facts_.fonts.classificationSize, decorations_.topBanner,
-                classification_);
+    showCentred(classificationFace_, classificationSize_, decorations_.topBanner, classification_);
   }
   if (l.showHeader) {
     if (l.gaudyOn) {
@@ -278,7 +287,7 @@ void PdfWriter::closePage() {
   if (geometry_.classified) {
     content_.beginText();
     content_.raw("0 g ");
-    showCentred(classificationFace_, facts_.fonts.classificationSize, decorations_.bottomBanner,
+    showCentred(classificationFace_, classificationSize_, decorations_.bottomBanner,
                 classification_);
     content_.endText();
   }

@@ -18,6 +18,7 @@
 #include "layout/document_writer.h"
 #include "layout/geometry.h"
 #include "layout/line_number.h"
+#include "layout/title_fit.h"
 #include "pdf/pdf_content.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_output.h"
@@ -96,10 +97,12 @@ class PdfWriter final : public DocumentWriter {
   const DocumentFacts& facts_;
   const ByteKernels* kernels_;
   Decorations decorations_;
-  // The texts every page shows, decoded once.
+  std::optional<TitleFit> fit_;  // made when the facts are final: at beginDocument
+  // The texts every page shows, decoded once and fitted to their rooms.
   std::u16string title_;  // of the current input
   std::optional<std::u16string> headerText_;
   std::u16string classification_;
+  int32_t classificationSize_ = 0;  // smaller than the font's for a banner too wide
   std::u16string creationDate_;
   std::u16string dateText_;
   std::u16string timeText_;

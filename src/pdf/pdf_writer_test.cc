@@ -240,6 +240,40 @@ TEST(PdfFurniture, PlainHeaderEightBodyCharactersApart) {
   EXPECT_EQ(content.find(" l S"), std::string::npos);
 }
 
+// A title too wide for the plain header is shortened from the left, once
+// an input, and a banner too wide is set smaller: the date and the page
+// number stay on the page, the banner within the margins.
+TEST(PdfFurniture, TitlesAndBannersFitTheirRoom) {
+  Settings s;
+  s.classification = "CONFIDENTIAL - INTERNAL USE ONLY - DO NOT DISTRIBUTE";
+  PdfForTests pdf(s);
+  pdf.writer.beginDocument();
+  std::string content;
+  for (const char* title :
+       {"projects/quillpage/releases/version-1.13/notes/release-notes-v20.txt", "notes.txt"}) {
+    pdf.writer.beginFile(title);
+    pdf.writer.openPage(1, 1);
+    pdf.writer.closePage();
+  }
+  pdf.writer.endDocument(2);
+  std::string bytes = pdf.finished();
+  pdfcheck::Document doc;
+  ASSERT_EQ(pdfcheck::documentProblem(bytes, doc), "");
+  std::string first(pdfcheck::streamOf(bytes, doc, contentsObject(0)));
+  std::string second(pdfcheck::streamOf(bytes, doc, contentsObject(1)));
+  // 45 characters, then the date 8 body characters on: 45 x 600 + 4800.
+  EXPECT_NE(first.find("(...s/version-1.13/notes/release-notes-v20.txt) Tj\n31800 0 Td (Mon Dec "
+                       "07 02:15:00 1992) Tj\n19200 0 Td (1) Tj\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(second.find("(notes.txt) Tj\n"), std::string::npos) << second;
+  // 835 points at 28 points: 545 / 835 of the size, centred on the page.
+  EXPECT_NE(first.find("2512 78900 Td /F2.0 1826 Tf (CONFIDENTIAL - INTERNAL USE ONLY - DO NOT "
+                       "DISTRIBUTE) Tj"),
+            std::string::npos)
+      << first;
+}
+
 TEST(PdfInfo, TitleAndDate) {
   struct {
     const char* title;

@@ -29,10 +29,9 @@ void writeGaudyProcedures(OutputSink& out, const Decorations& d) {
             d.rightBox.y, " Gb 0.95 setgray ", d.bar.x, " ", d.bar.y, " Gr } def\n");
 }
 
-void writeClassificationDefinitions(OutputSink& out, const PageFonts& f,
+void writeClassificationDefinitions(OutputSink& out, std::string_view fontName, int32_t size,
                                     std::string_view classification) {
-  out.print("/Classf  /", f.classificationName, " findfont ", f.classificationSize,
-            " scalefont def\n");
+  out.print("/Classf  /", fontName, " findfont ", size, " scalefont def\n");
   out.print("/ClassString ", classification, " def\n");
 }
 

@@ -19,8 +19,9 @@ namespace quillpage {
 
 void writeGaudyFonts(OutputSink& out, const PageFonts& fonts);
 void writeGaudyProcedures(OutputSink& out, const Decorations& d);
-// classification: the banner as a document text (documentText).
-void writeClassificationDefinitions(OutputSink& out, const PageFonts& fonts,
+// classification: the banner as a document text (documentText); size: the
+// banner's, which is smaller than the font's for a banner too wide.
+void writeClassificationDefinitions(OutputSink& out, std::string_view fontName, int32_t size,
                                     std::string_view classification);
 
 // Lines of StartPage. headerText: a document text, when there is one.

@@ -65,19 +65,26 @@ void writePSString(OutputSink& out, const char* text, size_t length) {
 }
 
 std::string documentText(TextEncoding encoding, std::string_view text) {
-  std::string result;
-  OutputSink out(&result);
   if (encoding != TextEncoding::utf8) {
+    std::string result;
+    OutputSink out(&result);
     writePSString(out, text);
     out.flush();
     return result;
   }
   std::u16string slots;
   decodeLineCodes(text, TextEncoding::utf8, false, slots);
-  if (allInPlaneZero(slots.data(), slots.size())) {
-    out.commit(putSlotLiteral(out.reserve(literalRoom(slots.size())), slots.data(), slots.size()));
+  return documentText(slots);
+}
+
+std::string documentText(std::u16string_view glyphs) {
+  std::string result;
+  OutputSink out(&result);
+  if (allInPlaneZero(glyphs.data(), glyphs.size())) {
+    out.commit(
+        putSlotLiteral(out.reserve(literalRoom(glyphs.size())), glyphs.data(), glyphs.size()));
   } else {
-    out.commit(putRuns(out.reserve(runsRoom(slots.size())), slots.data(), slots.size()));
+    out.commit(putRuns(out.reserve(runsRoom(glyphs.size())), glyphs.data(), glyphs.size()));
   }
   out.flush();
   return result;

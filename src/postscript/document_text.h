@@ -10,6 +10,7 @@
 
 #include "core/output_sink.h"
 #include "layout/text_decoder.h"
+#include "layout/title_fit.h"
 
 namespace quillpage {
 
@@ -26,8 +27,18 @@ inline void writePSString(OutputSink& out, std::string_view text) {
 // string literal when every character is in plane 0, else (UTF-8 only) an
 // array of plane numbers and literals.
 std::string documentText(TextEncoding encoding, std::string_view text);
+// The same for a text already in glyph codes (plane << 8 | slot), as a
+// title fitted to its room is; under -X ascii and latin1 each code is a
+// byte of plane 0.
+std::string documentText(std::u16string_view glyphs);
 
 bool allInPlaneZero(const char16_t* text, size_t length);
+
+// How the document's fonts show a text: under -X ascii in their own
+// encoding, else re-encoded as the glyph planes.
+inline GlyphCoding postScriptCoding(TextEncoding encoding) {
+  return encoding == TextEncoding::ascii ? GlyphCoding::ownEncoding : GlyphCoding::planes;
+}
 
 // "[p (s) p (s) ...]": each run's plane, then the literal of its slots.
 // REQUIRES: runsRoom(length) bytes at p.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/literal.h"
+#include "layout/text_decoder.h"
 #include "postscript/document_text.h"
 #include "postscript/prolog.h"
 
@@ -70,10 +71,19 @@ const SlotText& PostScriptWriter::slotText(const LineSlot& slot) const {
   return slots_[static_cast<size_t>(slot.column * geometry_.columnSlots + slot.line)];
 }
 
-void PostScriptWriter::beginDocument() { writeProlog(out_, geometry_, facts_); }
+void PostScriptWriter::beginDocument() {
+  fit_.emplace(geometry_, facts_, postScriptCoding(geometry_.encoding));
+  writeProlog(out_, geometry_, facts_);
+}
 
+// Once an input: StartPage takes the same title literal on all its pages.
 void PostScriptWriter::beginFile(std::string_view title) {
-  title_ = documentText(geometry_.encoding, title);
+  std::u16string glyphs;
+  decodeLineCodes(title, geometry_.encoding, false, glyphs);
+  // A page section may be written without its prolog, as tests do.
+  if (!fit_) fit_.emplace(geometry_, facts_, postScriptCoding(geometry_.encoding));
+  std::optional<std::u16string> fitted = fit_->title(glyphs);
+  title_ = fitted ? documentText(*fitted) : documentText(geometry_.encoding, title);
 }
 
 void PostScriptWriter::openPage(int32_t filePage, int32_t documentPage) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "layout/document_writer.h"
 #include "layout/geometry.h"
 #include "layout/line_number.h"
+#include "layout/title_fit.h"
 #include "postscript/line_commands.h"
 
 namespace quillpage {
@@ -53,7 +55,8 @@ class PostScriptWriter final : public DocumentWriter {
   const DocumentFacts& facts_;
   const ByteKernels* kernels_;
   std::vector<SlotText> slots_;  // column by column
-  std::string title_;            // of the current input, as a document text
+  std::optional<TitleFit> fit_;  // made when the facts are final: at beginDocument
+  std::string title_;  // of the current input, fitted to its room, as a document text
   LineNumberDigits numbers_;
 };
 

@@ -286,6 +286,35 @@ TEST(BeginFile, EveryFileStartsAtPageOne) {
   EXPECT_NE(text.find("%%Trailer\n%%Pages: 4\n"), std::string::npos);
 }
 
+// The title of each input is fitted once, to the room the prolog's plain
+// header leaves it before the date and the page label; the literal goes to
+// every page of the input.
+TEST(BeginFile, ATitleTooWideIsShortenedFromTheLeft) {
+  Settings s;
+  s.bodyFont = "Courier10";
+  s.titleFont = "Courier-Bold10";
+  PageGeometry geometry;
+  PageFonts fonts = computeGeometry(s, *findPaper("a4"), geometry, "test");
+  DocumentFacts facts = factsFromSettings(s, *findPaper("a4"), fonts);
+  facts.dates.creationDate = "Mon Dec 07 02:15:00 1992";
+  std::string text;
+  OutputSink out(&text);
+  PostScriptWriter writer(out, geometry, facts, &bestKernels());
+  PageCursor cursor(geometry, writer, &bestKernels());
+  writer.beginDocument();
+  for (const char* title :
+       {"projects/quillpage/releases/version-1.13/notes/release-notes-v20.txt", "notes.txt"}) {
+    cursor.beginFile(title);
+    cursor.emitLine("x", 1, true);
+    cursor.endFile();
+  }
+  cursor.endDocument();
+  out.flush();
+  EXPECT_NE(text.find("(1) (...s/version-1.13/notes/release-notes-v20.txt) StartPage\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("(1) (notes.txt) StartPage\n"), std::string::npos);
+}
+
 TEST(WriteTrailer, NoPages) {
   Writer w;
   w.cursor.endDocument();

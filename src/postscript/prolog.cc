@@ -7,6 +7,8 @@
 
 #include "core/literal.h"
 #include "layout/decorations.h"
+#include "layout/text_decoder.h"
+#include "layout/title_fit.h"
 #include "postscript/decorations.h"
 #include "postscript/document_text.h"
 #include "postscript/font_planes.h"
@@ -140,20 +142,42 @@ void writeFontDefinitions(OutputSink& out, const PageGeometry& layout, const Pag
 }
 
 // What the page procedures draw: the decorations, and the texts of the
-// document as the procedures take them.
+// document as the procedures take them, each fitted to its room.
 struct PageFurniture {
   Decorations decorations;
   bool runs = false;  // texts are UTF-8 and may be several runs
   std::optional<std::string> headerText;
   std::optional<std::string> classification;
+  int32_t classificationSize = 0;  // smaller than the font's for a banner too wide
 };
+
+std::u16string glyphsOf(const PageGeometry& layout, std::string_view text) {
+  std::u16string glyphs;
+  decodeLineCodes(text, layout.encoding, false, glyphs);
+  return glyphs;
+}
+
+// A text fitted, else as given.
+std::string shownText(const PageGeometry& layout, std::string_view text,
+                      const std::optional<std::u16string>& fitted) {
+  return fitted ? documentText(*fitted) : documentText(layout.encoding, text);
+}
 
 PageFurniture furnitureOf(const PageGeometry& layout, const DocumentFacts& facts) {
   PageFurniture p;
   p.decorations = decorationsOf(layout, facts.paper, facts.fonts);
   p.runs = layout.encoding == TextEncoding::utf8;
-  if (facts.headerText) p.headerText = documentText(layout.encoding, *facts.headerText);
-  if (facts.classification) p.classification = documentText(layout.encoding, *facts.classification);
+  TitleFit fit(layout, facts, postScriptCoding(layout.encoding));
+  if (facts.headerText) {
+    const std::string& text = *facts.headerText;
+    p.headerText = shownText(layout, text, fit.headerText(glyphsOf(layout, text)));
+  }
+  if (facts.classification) {
+    const std::string& text = *facts.classification;
+    FittedBanner banner = fit.banner(glyphsOf(layout, text));
+    p.classification = shownText(layout, text, banner.glyphs);
+    p.classificationSize = banner.size;
+  }
   return p;
 }
 
@@ -167,8 +191,9 @@ void writeProcedures(OutputSink& out, const PageGeometry& layout, const PageFurn
       "/Centre    { dup stringwidth pop 2 div neg 0 rmoveto } def\n");
   if (layout.gaudyOn) writeGaudyProcedures(out, page.decorations);
   if (layout.classified) {
-    writeClassificationDefinitions(out, shown, *page.classification);
-    plan.writeUpperPlanes(out, "Classf", f.classificationName, f.classificationSize);
+    writeClassificationDefinitions(out, shown.classificationName, page.classificationSize,
+                                   *page.classification);
+    plan.writeUpperPlanes(out, "Classf", f.classificationName, page.classificationSize);
   }
   if (plan.planes > 1) writeRunProcedures(out);
 }

@@ -4,7 +4,7 @@
 // fonts-urw-base35 20200910-7.
 // StemV stands in by weight (the AFM files give no StdVW).
 
-#include "pdf/face_metrics_data.h"
+#include "layout/face_metrics_data.h"
 
 namespace quillpage::face_data {
 
@@ -528,6 +528,74 @@ const GlyphWidth kTimesBoldWidths[] = {  // NimbusRoman-Bold
     {"x", 500}, {"xi", 446}, {"y", 500}, {"yacute", 500}, {"ycircumflex", 500},
     {"ydieresis", 500}, {"yen", 500}, {"ygrave", 500}, {"z", 444}, {"zacute", 444},
     {"zcaron", 444}, {"zdotaccent", 444}, {"zero", 500}, {"zerosuperior", 300}, {"zeta", 413},
+};
+
+// The faces' own encoding, code by code (AdobeStandardEncoding); nullptr: none.
+const char* const kStandardEncoding[256] = {
+    nullptr, nullptr, nullptr, nullptr,  // 0x00
+    nullptr, nullptr, nullptr, nullptr,  // 0x04
+    nullptr, nullptr, nullptr, nullptr,  // 0x08
+    nullptr, nullptr, nullptr, nullptr,  // 0x0c
+    nullptr, nullptr, nullptr, nullptr,  // 0x10
+    nullptr, nullptr, nullptr, nullptr,  // 0x14
+    nullptr, nullptr, nullptr, nullptr,  // 0x18
+    nullptr, nullptr, nullptr, nullptr,  // 0x1c
+    "space", "exclam", "quotedbl", "numbersign",  // 0x20
+    "dollar", "percent", "ampersand", "quoteright",  // 0x24
+    "parenleft", "parenright", "asterisk", "plus",  // 0x28
+    "comma", "hyphen", "period", "slash",  // 0x2c
+    "zero", "one", "two", "three",  // 0x30
+    "four", "five", "six", "seven",  // 0x34
+    "eight", "nine", "colon", "semicolon",  // 0x38
+    "less", "equal", "greater", "question",  // 0x3c
+    "at", "A", "B", "C",  // 0x40
+    "D", "E", "F", "G",  // 0x44
+    "H", "I", "J", "K",  // 0x48
+    "L", "M", "N", "O",  // 0x4c
+    "P", "Q", "R", "S",  // 0x50
+    "T", "U", "V", "W",  // 0x54
+    "X", "Y", "Z", "bracketleft",  // 0x58
+    "backslash", "bracketright", "asciicircum", "underscore",  // 0x5c
+    "quoteleft", "a", "b", "c",  // 0x60
+    "d", "e", "f", "g",  // 0x64
+    "h", "i", "j", "k",  // 0x68
+    "l", "m", "n", "o",  // 0x6c
+    "p", "q", "r", "s",  // 0x70
+    "t", "u", "v", "w",  // 0x74
+    "x", "y", "z", "braceleft",  // 0x78
+    "bar", "braceright", "asciitilde", nullptr,  // 0x7c
+    nullptr, nullptr, nullptr, nullptr,  // 0x80
+    nullptr, nullptr, nullptr, nullptr,  // 0x84
+    nullptr, nullptr, nullptr, nullptr,  // 0x88
+    nullptr, nullptr, nullptr, nullptr,  // 0x8c
+    nullptr, nullptr, nullptr, nullptr,  // 0x90
+    nullptr, nullptr, nullptr, nullptr,  // 0x94
+    nullptr, nullptr, nullptr, nullptr,  // 0x98
+    nullptr, nullptr, nullptr, nullptr,  // 0x9c
+    nullptr, "exclamdown", "cent", "sterling",  // 0xa0
+    "fraction", "yen", "florin", "section",  // 0xa4
+    "currency", "quotesingle", "quotedblleft", "guillemotleft",  // 0xa8
+    "guilsinglleft", "guilsinglright", "fi", "fl",  // 0xac
+    nullptr, "endash", "dagger", "daggerdbl",  // 0xb0
+    "periodcentered", nullptr, "paragraph", "bullet",  // 0xb4
+    "quotesinglbase", "quotedblbase", "quotedblright", "guillemotright",  // 0xb8
+    "ellipsis", "perthousand", nullptr, "questiondown",  // 0xbc
+    nullptr, "grave", "acute", "circumflex",  // 0xc0
+    "tilde", "macron", "breve", "dotaccent",  // 0xc4
+    "dieresis", nullptr, "ring", "cedilla",  // 0xc8
+    nullptr, "hungarumlaut", "ogonek", "caron",  // 0xcc
+    "emdash", nullptr, nullptr, nullptr,  // 0xd0
+    nullptr, nullptr, nullptr, nullptr,  // 0xd4
+    nullptr, nullptr, nullptr, nullptr,  // 0xd8
+    nullptr, nullptr, nullptr, nullptr,  // 0xdc
+    nullptr, "AE", nullptr, "ordfeminine",  // 0xe0
+    nullptr, nullptr, nullptr, nullptr,  // 0xe4
+    "Lslash", "Oslash", "OE", "ordmasculine",  // 0xe8
+    nullptr, nullptr, nullptr, nullptr,  // 0xec
+    nullptr, "ae", nullptr, nullptr,  // 0xf0
+    nullptr, "dotlessi", nullptr, nullptr,  // 0xf4
+    "lslash", "oslash", "oe", "germandbls",  // 0xf8
+    nullptr, nullptr, nullptr, nullptr,  // 0xfc
 };
 
 const FaceMetrics kFaces[] = {

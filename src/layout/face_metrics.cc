@@ -1,10 +1,10 @@
-#include "pdf/face_metrics.h"
+#include "layout/face_metrics.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
-#include "pdf/face_metrics_data.h"
+#include "layout/face_metrics_data.h"
 
 namespace quillpage {
 
@@ -25,5 +25,7 @@ int16_t glyphWidth(const FaceMetrics& face, const char* glyphName) {
   if (it == widths.end() || std::strcmp(it->name, glyphName) != 0) return face.missingWidth;
   return it->width;
 }
+
+const char* standardGlyphName(uint8_t code) { return face_data::kStandardEncoding[code]; }
 
 }  // namespace quillpage

@@ -4,11 +4,12 @@
 
 #include <cstddef>
 
-#include "pdf/face_metrics.h"
+#include "layout/face_metrics.h"
 
 namespace quillpage::face_data {
 
 extern const FaceMetrics kFaces[];
 extern const size_t kFaceCount;
+extern const char* const kStandardEncoding[256];
 
 }  // namespace quillpage::face_data

@@ -1,4 +1,4 @@
-#include "pdf/face_metrics.h"
+#include "layout/face_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,35 @@ TEST(FaceMetrics, EveryPlaneGlyphHasItsWidth) {
       }
     }
   }
+}
+
+// -X ascii PostScript shows each byte through the faces' own encoding:
+// the titles fitted to their room are measured by its glyphs, every one of
+// which each face has a width for.
+TEST(FaceMetrics, TheOwnEncodingByCode) {
+  EXPECT_STREQ(standardGlyphName('A'), "A");
+  EXPECT_STREQ(standardGlyphName('\''), "quoteright");
+  EXPECT_STREQ(standardGlyphName('`'), "quoteleft");
+  EXPECT_STREQ(standardGlyphName(0xE1), "AE");
+  EXPECT_STREQ(standardGlyphName(0xA9), "quotesingle");
+  for (uint8_t code : {0x00, 0x0A, 0x7F, 0x80, 0xA0, 0xFF}) {
+    EXPECT_EQ(standardGlyphName(code), nullptr) << int{code};
+  }
+  int named = 0;
+  for (int code = 0; code < 256; ++code) {
+    const char* glyph = standardGlyphName(static_cast<uint8_t>(code));
+    if (glyph == nullptr) continue;
+    ++named;
+    for (const char* face : {"Helvetica-Bold", "Times-Roman", "Times-Bold"}) {
+      const FaceMetrics& metrics = *findFaceMetrics(face);
+      bool found = false;
+      for (size_t i = 0; i < metrics.widthCount && !found; ++i) {
+        found = std::strcmp(metrics.widths[i].name, glyph) == 0;
+      }
+      EXPECT_TRUE(found) << face << " lacks " << glyph;
+    }
+  }
+  EXPECT_EQ(named, 149);
 }
 
 }  // namespace

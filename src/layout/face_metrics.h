@@ -1,6 +1,8 @@
-// The faces a PDF document may name: their glyph widths (in thousandths of
-// the font size), their font descriptor numbers, and the font program of
-// fonts-urw-base35 that is embedded when a face shows glyphs beyond plane 0.
+// The faces whose widths the documents know: their glyph widths (in
+// thousandths of the font size), by which both writers fit titles to their
+// room and a PDF places its text; their font descriptor numbers, and the
+// font program of fonts-urw-base35 that a PDF embeds when a face shows
+// glyphs beyond plane 0. Only these faces can be named in a PDF.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,11 @@ const FaceMetrics* findFaceMetrics(std::string_view name);
 
 // The width of a glyph; a null name or one the face lacks is .notdef.
 int16_t glyphWidth(const FaceMetrics& face, const char* glyphName);
+
+// The glyph a code shows through the faces' own encoding (the standard
+// encoding, which a PostScript font keeps under -X ascii); nullptr where
+// that encoding has none.
+const char* standardGlyphName(uint8_t code);
 
 // Where the font programs are read from when a face is embedded.
 inline constexpr std::string_view kFontFolder = "/usr/share/fonts/type1/urw-base35/";
