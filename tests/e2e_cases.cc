@@ -34,7 +34,7 @@ std::vector<Case> commonCases();
 const std::vector<Case>& allCases() {
   static const std::vector<Case> cases = [] {
     std::vector<Case> all = commonCases();
-    for (auto topic : {textCases, outputCases, valueCases, titleCases}) {
+    for (auto topic : {textCases, outputCases, valueCases, titleCases, shellCases}) {
       std::vector<Case> more = topic();
       all.insert(all.end(), more.begin(), more.end());
     }
@@ -117,7 +117,7 @@ std::vector<Case> commonCases() {
        .env = kGuest, .stderrTo = kClosed},
 
       // A run refused for any reason leaves an existing output as it was.
-      {.name = "refused_paper_keeps_output", .args = {"-T", "letter", "-p", "r.ps", "notes.txt"},
+      {.name = "refused_paper_keeps_output", .args = {"-T", "legal", "-p", "r.ps", "notes.txt"},
        .env = kGuest, .setup = {file("r.ps", "keep\n")}},
       {.name = "refused_font_keeps_output", .args = {"-fCourier4", "-p", "r.ps", "notes.txt"},
        .env = kGuest, .setup = {file("r.ps", "keep\n")}},
@@ -179,7 +179,7 @@ std::vector<Case> commonCases() {
       {"many_lines_two_columns", {"-2", "-L", "20", "-p", "-", "many.txt", "notes.txt"}, kGuest},
 
       // Paper and fonts.
-      {"paper_unknown", {"-T", "letter", "-p", "out.ps", "notes.txt"}, kGuest},
+      {"paper_unknown", {"-T", "legal", "-p", "out.ps", "notes.txt"}, kGuest},
       {"paper_us_any_case", {"-T", "uS", "-p", "-", "notes.txt"}, kGuest},
       {"font_size_too_small", {"-fCourier4", "-p", "out.ps", "notes.txt"}, kGuest},
       {"font_size_too_large", {"-fCourier31", "-p", "out.ps", "notes.txt"}, kGuest},

@@ -105,5 +105,6 @@ std::vector<Case> textCases();    // e2e_cases_text.cc: what the text of an inpu
 std::vector<Case> outputCases();  // e2e_cases_output.cc: where the document goes, what it keeps
 std::vector<Case> valueCases();   // e2e_cases_values.cc: option values out of range
 std::vector<Case> titleCases();   // e2e_cases_titles.cc: titles and banners that do not fit
+std::vector<Case> shellCases();   // e2e_cases_shell.cc: locale, help, the conventions of a shell
 
 }  // namespace e2e

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli/env_options.h"
+#include "cli/locale_encoding.h"
 #include "cli/options.h"
 #include "core/ascii_case.h"
 #include "core/diagnostic.h"
@@ -36,12 +37,14 @@ struct FileWords {
   const char* const* first = nullptr;
 };
 
-// Built-in defaults, then PRINTER, then QUILLPAGE, then the command line.
+// Built-in defaults, then PRINTER, then QUILLPAGE, then the command line;
+// without -X in either, the locale names the encoding.
 FileWords settleOptions(Job& job, int argc, const char* const* argv, const Environment& env) {
   if (const std::string* printer = env.find("PRINTER")) job.settings.printer = *printer;
   if (const std::string* defaults = env.find("QUILLPAGE")) parseEnvOptions(job, *defaults);
   FileWords files{argc, argv};
   parseOptions(job, files.count, files.first);
+  if (!job.settings.encodingGiven) job.settings.encoding = localeEncoding(env);
   return files;
 }
 

@@ -70,6 +70,7 @@ void applyValue(Job& job, char letter, const char* value) {
     s.paperType = value;
   } else if (letter == 'X') {
     s.encoding = value;
+    s.encodingGiven = true;
   } else if (letter == '#') {
     // A number out of range is as bad as 0: it gets the same warning and default.
     s.copies = readOptionNumber(value).value_or(0);
@@ -120,19 +121,18 @@ void scanWord(Job& job, int& count, const char* const*& position) {
 // A word of two dashes and more: --help and --version; "--" alone is
 // handled by the scan.
 [[noreturn]] void longOption(Job& job, std::string_view word) {
-  if (word == "--help") usage(job);
+  if (word == "--help") help(job);
   if (word == "--version") showVersion(job);
   refuse(job, "unknown option " + std::string(word));
 }
 
 }  // namespace
 
-void usage(Job& job) {
+// Writes text to standard output and ends the run: status 0, or 1 with a
+// message naming stdout when it cannot be written.
+[[noreturn]] void writeAndEnd(Job& job, const std::string& text) {
   errno = 0;
-  job.out << "usage: " << job.programName
-          << " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines -p "
-             "filename -P printer -S classification -T papertype -t tabstop -# copies -O format "
-             "-X encoding file...\n";
+  job.out << text;
   job.out.flush();
   if (!job.out) {
     int error = errno != 0 ? errno : EIO;
@@ -140,6 +140,76 @@ void usage(Job& job) {
   }
   throw JobEnd{0, ""};
 }
+
+void usage(Job& job) {
+  writeAndEnd(job, "usage: " + job.programName +
+                       " -?12BGghlNnRrSsVWwZ -f font -F titlefont -b header -i filetitle -L lines "
+                       "-p filename -P printer -S classification -T papertype -t tabstop -# "
+                       "copies -O format -X encoding file...\n");
+}
+
+std::string helpText(const std::string& programName) {
+  const std::string& p = programName;
+  return "Usage: " + p + " [options] [file...]\n"
+         "Formats plain-text files (standard input when none is named) into one\n"
+         "PostScript or PDF document, set in Courier.\n"
+         "\n"
+         "Input:\n"
+         "  -X NAME      encoding of the text: ascii, latin1 or utf-8 (default: utf-8\n"
+         "               when the locale's codeset is UTF-8, else ascii)\n"
+         "  -t N         tab stops every N characters (default 8)\n"
+         "  -Z           copy a single PostScript input (starting %!) through\n"
+         "\n"
+         "Layout:\n"
+         "  -1, -2       one or two columns (default 1)\n"
+         "  -r, -R       landscape, portrait (default portrait)\n"
+         "  -f FONT      body font, Courier of 5 to 30 points (default Courier10,\n"
+         "               Courier7 for -2 -r)\n"
+         "  -T TYPE      paper: a4, us or letter (default a4)\n"
+         "  -w, -W       wrap long lines, cut them (default wrap)\n"
+         "  -L N, -l     at most N lines a column, no limit (default no limit)\n"
+         "  -N, -n       number the lines, do not (default not)\n"
+         "\n"
+         "Header and banners:\n"
+         "  -G, -g       gaudy header on, off (default off)\n"
+         "  -B           no page header\n"
+         "  -F FONT      header font: a PostScript name and 1 to 72 points\n"
+         "               (default Courier-Bold10)\n"
+         "  -b TEXT      header text in place of the file name, date and page\n"
+         "  -i TITLE     title of every file in place of its name\n"
+         "  -S TEXT, -s  classification banner at the top and bottom of every page,\n"
+         "               none (default none)\n"
+         "\n"
+         "Output:\n"
+         "  -p FILE      write the document to FILE; - for standard output\n"
+         "  -P NAME      printer device (default $PRINTER, else prn)\n"
+         "  -O FORMAT    pdf or ps (default: pdf when the output's name ends in\n"
+         "               .pdf, else ps)\n"
+         "  -# N         copies of each page (default 1)\n"
+         "\n"
+         "  -h, -?       print the usage line\n"
+         "  --help       print this help\n"
+         "  -V, --version\n"
+         "               print the version (on standard error)\n"
+         "  --           end of the options: every later word is a file\n"
+         "\n"
+         "Environment:\n"
+         "  QUILLPAGE    options applied before the command line's\n"
+         "  PRINTER      the printer device when there is no -P\n"
+         "  LC_ALL, LC_CTYPE, LANG\n"
+         "               the first one set decides the default encoding\n"
+         "  LOGNAME, USER\n"
+         "               the document's owner in its header comments\n"
+         "  SOURCE_DATE_EPOCH\n"
+         "               seconds since 1970 UTC: the date written into the document\n"
+         "\n"
+         "Examples:\n"
+         "  " + p + " -p notes.pdf notes.txt\n"
+         "  " + p + " -X utf-8 -2 -r -p listing.ps main.c\n"
+         "  " + p + " -p - report.txt | lp\n";
+}
+
+void help(Job& job) { writeAndEnd(job, helpText(job.programName)); }
 
 void showVersion(Job& job) {
   job.err << versionText << '\n';

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/job.h"
@@ -16,6 +17,9 @@ namespace quillpage {
 // Write their text and throw JobEnd: status 0, or 1 after a failed write
 // (for the usage, with a message naming stdout).
 [[noreturn]] void usage(Job& job);
+// The full help of --help: every option by group, the environment, examples.
+[[noreturn]] void help(Job& job);
+std::string helpText(const std::string& programName);
 [[noreturn]] void showVersion(Job& job);
 
 // Reads a 16-bit option number: blanks and tabs, an optional sign, digits;

@@ -239,7 +239,7 @@ TEST(ParseOptions, CountAndPositionOnReturn) {
 }
 
 TEST(ParseOptions, InformationalOptionsEndTheScan) {
-  for (const char* word : {"-h", "-?", "-r?x", "--help"}) {
+  for (const char* word : {"-h", "-?", "-r?x"}) {
     Scan s;
     s.run({word, "-2"});
     ASSERT_TRUE(s.ended) << word;
@@ -247,6 +247,12 @@ TEST(ParseOptions, InformationalOptionsEndTheScan) {
     EXPECT_EQ(s.out.str().rfind("usage: qp -?12BGghlNnRrSsVWwZ", 0), 0u) << word;
     EXPECT_EQ(s.job.settings.columns, 1) << word;
   }
+  Scan help;
+  help.run({"--help", "-2"});
+  ASSERT_TRUE(help.ended);
+  EXPECT_EQ(help.ended->status, 0);
+  EXPECT_EQ(help.out.str(), helpText("qp"));
+  EXPECT_EQ(help.job.settings.columns, 1);
   for (const char* word : {"-V", "--version"}) {
     Scan v;
     v.run({word, "-2"});
@@ -255,6 +261,29 @@ TEST(ParseOptions, InformationalOptionsEndTheScan) {
     EXPECT_EQ(v.err.str(), std::string(versionText) + "\n");
     EXPECT_EQ(v.out.str(), "");
   }
+}
+
+// The help tells of every option the usage line names, letter by letter.
+TEST(Help, NamesEveryOptionOfTheUsageLine) {
+  Scan usage;
+  usage.run({"-h"});
+  std::string line = usage.out.str();
+  std::string help = helpText("qp");
+  size_t letters = 0;
+  for (size_t at = line.find(" -"); at != std::string::npos; at = line.find(" -", at + 1)) {
+    for (size_t i = at + 2; i < line.size() && line[i] != ' '; ++i) {
+      // In the first column of a line of options, or after a comma there.
+      bool named = help.find(std::string("\n  -") + line[i]) != std::string::npos ||
+                   help.find(std::string(", -") + line[i]) != std::string::npos;
+      EXPECT_TRUE(named) << line[i];
+      ++letters;
+    }
+  }
+  EXPECT_EQ(letters, 18u + 13u);  // the flag letters and the letters with a value
+  for (const char* name : {"QUILLPAGE", "PRINTER", "LC_ALL", "LOGNAME", "SOURCE_DATE_EPOCH"}) {
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(help.rfind("Usage: qp [options] [file...]\n", 0), 0u);
 }
 
 // A text that cannot be written turns the informational end into a failure.

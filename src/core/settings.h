@@ -28,6 +28,7 @@ struct Settings {
   std::optional<std::string> fileTitle;
   std::string paperType = "A4";
   std::string encoding = "ascii";  // of the input text: ascii, latin1 or utf-8
+  bool encodingGiven = false;       // by -X; else the locale may choose
   std::optional<std::string> outputFormat;  // -O: pdf or ps; unset: by the output's name
 };
 

@@ -20,6 +20,7 @@ constexpr std::array<PaperType, 2> kPapers = {{
 std::span<const PaperType> paperTable() { return kPapers; }
 
 const PaperType* findPaper(std::string_view name) {
+  if (equalsIgnoringAsciiCase(name, "letter")) name = "us";  // the sheet's other name
   for (const PaperType& paper : kPapers) {
     if (equalsIgnoringAsciiCase(paper.name, name)) return &paper;
   }

@@ -28,7 +28,7 @@ struct PaperType {
 std::span<const PaperType> paperTable();
 
 // The first row whose name equals the wanted one, A-Z folded to a-z and
-// nothing else; null when none does.
+// nothing else ("letter" is another name for "us"); null when none does.
 const PaperType* findPaper(std::string_view name);
 
 }  // namespace quillpage

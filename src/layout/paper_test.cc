@@ -11,7 +11,8 @@ TEST(FindPaper, IgnoresTheCaseOfLettersOnly) {
     const char* found;  // null: none
   } cases[] = {
       {"A4", "a4"}, {"a4", "a4"}, {"US", "us"}, {"uS", "us"}, {"us", "us"},
-      {"a4 ", nullptr}, {"", nullptr}, {"letter", nullptr}, {"a", nullptr},
+      {"a4 ", nullptr}, {"", nullptr}, {"letter", "us"}, {"Letter", "us"}, {"letter ", nullptr},
+      {"a", nullptr},
   };
   for (const auto& c : cases) {
     const PaperType* paper = findPaper(c.name);
