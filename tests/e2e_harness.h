@@ -106,5 +106,6 @@ std::vector<Case> outputCases();  // e2e_cases_output.cc: where the document goe
 std::vector<Case> valueCases();   // e2e_cases_values.cc: option values out of range
 std::vector<Case> titleCases();   // e2e_cases_titles.cc: titles and banners that do not fit
 std::vector<Case> shellCases();   // e2e_cases_shell.cc: locale, help, the conventions of a shell
+std::vector<Case> lookalikeCases();  // e2e_cases_lookalikes.cc: look-alikes in place of ?
 
 }  // namespace e2e

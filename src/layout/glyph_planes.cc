@@ -44,6 +44,14 @@ std::optional<PlaneSlot> findGlyph(char32_t codePoint) {
   return PlaneSlot{it->plane, it->slot};
 }
 
+std::optional<std::u16string_view> findLookalike(char32_t codePoint) {
+  std::span<const data::Lookalike> table(data::kLookalikes, data::kLookalikeCount);
+  auto it = std::lower_bound(table.begin(), table.end(), codePoint,
+                             [](const data::Lookalike& l, char32_t c) { return l.codePoint < c; });
+  if (it == table.end() || it->codePoint != codePoint) return std::nullopt;
+  return std::u16string_view(data::kLookalikeGlyphs + it->first, it->count);
+}
+
 char32_t slotCodePoint(int plane, uint8_t slot) {
   using Table = std::vector<std::array<char32_t, kPlaneSlots>>;
   static const Table table = [] {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace quillpage {
 
@@ -23,8 +24,15 @@ struct PlaneSlot {
 };
 
 // Where a code point's glyph is; nullopt when the font has none. No-break
-// space and soft hyphen give plane 0's space and hyphen.
+// space gives plane 0's space; the soft hyphen has a look-alike instead.
 std::optional<PlaneSlot> findGlyph(char32_t codePoint);
+
+// What a character without a glyph of its own prints: the glyphs, as codes
+// (plane << 8 | slot), of what it means (a compatibility decomposition, a
+// blank for a space separator, the hyphen for U+2010 and U+2011), two
+// columns for a wide one. Empty for one that shows nothing (soft hyphen,
+// zero-width characters); nullopt when there is none.
+std::optional<std::u16string_view> findLookalike(char32_t codePoint);
 
 // The character a slot's glyph stands for, the lowest when several share
 // it; 0 for an empty slot. In a plane above 0 each character has a slot of

@@ -24,6 +24,14 @@ struct Composition {
   char32_t composed;
 };
 
+// A character without a glyph of its own: it prints the count glyphs from
+// kLookalikeGlyphs[first] on.
+struct Lookalike {
+  char32_t codePoint;
+  uint16_t first;
+  uint16_t count;
+};
+
 struct CodeRange {
   char32_t lo;
   char32_t hi;  // included
@@ -41,6 +49,10 @@ extern const char32_t kCp1252ToUnicode[256];  // 0 for the five undefined bytes
 
 extern const Composition kCompositions[];  // by (base, mark)
 extern const size_t kCompositionCount;
+
+extern const Lookalike kLookalikes[];  // by code point
+extern const size_t kLookalikeCount;
+extern const char16_t kLookalikeGlyphs[];  // plane << 8 | slot
 
 // Bit c % 64 of word c / 64 tells whether c is a combining mark.
 extern const uint64_t kCombiningMarkBits[kDirectLimit / 64];

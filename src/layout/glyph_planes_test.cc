@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace quillpage {
 namespace {
@@ -34,7 +35,6 @@ TEST(FindGlyph, CharactersWithGlyphs) {
       {U'\u2019', 0, 0x92, "quoteright"},
       {U'\u0178', 0, 0x9F, "Ydieresis"},
       {U'\u00A0', 0, 0x20, "space"},
-      {U'\u00AD', 0, 0x2D, "hyphen"},
       {U'\u0100', 1, 0x80, "Amacron"},  // the first code point after plane 0's
       {U'\u0410', kAnyPlaneAboveZero, 0, "afii10017"},
       {U'\u03A9', kAnyPlaneAboveZero, 0, "uni03A9"},
@@ -61,10 +61,89 @@ TEST(FindGlyph, CharactersWithout) {
   const char32_t cases[] = {
       0x0000, 0x0009,  0x001F,   0x007F,   0x0080,     0x0085, 0x009F,  // controls
       0x0301, 0x05D0,  0x07FF,   0x0800,                                // marks, Hebrew, edges
+      0x00AD, 0x2003,  0x2010,   0x200B,   0xFF21,                      // have look-alikes
       0x4E00, 0x1F600, 0xEFBF,   0xF8FF,                                // CJK, emoji, private use
       0xD800, 0xFFFF,  0x10FFFF, 0x110000, 0xFFFFFFFF,
   };
   for (char32_t c : cases) EXPECT_FALSE(findGlyph(c)) << std::hex << uint32_t(c);
+}
+
+// The look-alike as the characters whose glyphs it shows.
+std::u16string glyphsOf(std::u32string_view text) {
+  std::u16string codes;
+  for (char32_t c : text) {
+    auto at = findGlyph(c);
+    codes.push_back(at ? static_cast<char16_t>(at->plane << 8 | at->slot) : u'\0');
+  }
+  return codes;
+}
+
+TEST(FindLookalike, WhatACharacterWithoutGlyphPrints) {
+  struct {
+    char32_t codePoint;
+    std::u32string_view shows;
+  } cases[] = {
+      // Space separators: a blank, two for the wide one.
+      {0x2000, U" "}, {0x2003, U" "}, {0x2009, U" "}, {0x200A, U" "}, {0x202F, U" "},
+      {0x205F, U" "}, {0x1680, U" "}, {0x3000, U"  "},
+      // Hyphens.
+      {0x2010, U"-"}, {0x2011, U"-"},
+      // Fullwidth forms are wide: the letter and a blank.
+      {0xFF21, U"A "}, {0xFF41, U"a "}, {0xFF10, U"0 "}, {0xFF5E, U"~ "}, {0xFFE0, U"\u00A2 "},
+      // Subscript digits; the font has the superscript ones.
+      {0x2080, U"0"}, {0x2082, U"2"}, {0x2089, U"9"}, {0x208A, U"+"},
+      // Ligatures the font lacks, Roman numerals, enclosed and styled forms.
+      {0x01C4, U"D\u017D"}, {0x01C9, U"lj"}, {0x2167, U"VIII"}, {0x2177, U"viii"},
+      {0x2460, U"1"}, {0x2469, U"10"}, {0x2487, U"(20)"}, {0x2153, U"1\u20443"},
+      {0x1D400, U"A"}, {0x1D7D8, U"0"}, {0x2102, U"C"}, {0x02B0, U"h"},
+      {0x33A1, U"m2"}, {0x3372, U"da"},
+      // Canonical equivalents: the Greek question mark, the letters with oxia.
+      {0x037E, U";"}, {0x1F71, U"\u03AC"}, {0x212B, U"\u00C5"},
+      // A halfwidth form of a glyph the font has.
+      {0xFFE8, U"\u2502"},
+      // Characters that show nothing.
+      {0x00AD, U""}, {0x200B, U""}, {0x200C, U""}, {0x200D, U""}, {0x2060, U""}, {0xFEFF, U""},
+  };
+  for (const auto& c : cases) {
+    auto glyphs = findLookalike(c.codePoint);
+    ASSERT_TRUE(glyphs) << std::hex << uint32_t(c.codePoint);
+    EXPECT_EQ(*glyphs, glyphsOf(c.shows)) << std::hex << uint32_t(c.codePoint);
+  }
+}
+
+TEST(FindLookalike, NoneForTheseCharacters) {
+  const char32_t cases[] = {
+      U'A',   0x00A0, 0x00E9, 0xFB01, 0x2074, 0x2002,  // a glyph of their own
+      0x0301, 0x20DD,                                  // marks compose or drop
+      0x2028, 0x2029,                                  // line ends, not look-alikes
+      0x3392, 0x3250,                                  // wide, but three columns
+      0x4E00, 0x05D0, 0x1F600, 0x0085, 0xE000, 0xD800, 0x10FFFF, 0x110000,
+  };
+  for (char32_t c : cases) EXPECT_FALSE(findLookalike(c)) << std::hex << uint32_t(c);
+}
+
+// Over every code point: a look-alike only where there is no glyph, made of
+// glyphs that findGlyph gives, and two columns for a wide character.
+TEST(FindLookalike, OnlyWithoutAGlyphAndOfGlyphs) {
+  size_t found = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    auto glyphs = findLookalike(c);
+    if (!glyphs) continue;
+    ++found;
+    ASSERT_FALSE(findGlyph(c)) << std::hex << uint32_t(c);
+    ASSERT_FALSE(isCombiningMark(c)) << std::hex << uint32_t(c);
+    EXPECT_EQ(glyphs->size() == 2 || !isWide(c), true) << std::hex << uint32_t(c);
+    for (char16_t code : *glyphs) {
+      int plane = code >> 8;
+      auto slot = static_cast<uint8_t>(code);
+      ASSERT_LT(plane, glyphPlaneCount()) << std::hex << uint32_t(c);
+      ASSERT_NE(planeGlyphName(plane, slot), nullptr) << std::hex << uint32_t(c);
+      auto back = findGlyph(slotCodePoint(plane, slot));
+      ASSERT_TRUE(back) << std::hex << uint32_t(c);
+      EXPECT_EQ(back->plane << 8 | back->slot, code) << std::hex << uint32_t(c);
+    }
+  }
+  EXPECT_GT(found, 1700u);
 }
 
 TEST(GlyphPlanes, AsciiAtItsOwnCodesInEveryPlane) {

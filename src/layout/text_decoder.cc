@@ -30,8 +30,6 @@ constexpr std::array<EncodingName, 8> kEncodingNames{{
 constexpr uint64_t kHighBits = 0x8080808080808080;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool isZeroWidth(char32_t c) { return (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF; }
-
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // A glyph as the code (plane << 8 | slot) the formatter lays out.
@@ -39,9 +37,10 @@ inline void store(char16_t* at, uint8_t plane, uint8_t slot) {
   *at = static_cast<char16_t>(plane << 8 | slot);
 }
 
-// Writes into room the caller made; previous is the code point of the last
-// glyph written, 0 when nothing may compose with it.
+// Writes into room the caller made in out, one code a byte; previous is the
+// code point of the last glyph written, 0 when nothing may compose with it.
 struct GlyphWriter {
+  std::u16string& out;
   char16_t* dst;
   char32_t previous = 0;
   size_t missing = 0;
@@ -54,20 +53,39 @@ struct GlyphWriter {
     put(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code), c);
   }
 
-  void character(char32_t c);
+  // c took length bytes of the line.
+  void character(char32_t c, size_t length);
   void mark(char32_t c);
+  void withoutGlyph(char32_t c, size_t length);
+  void makeRoom(size_t more);
 };
 
-void GlyphWriter::character(char32_t c) {
-  if (isZeroWidth(c)) {
-    previous = 0;  // it parts the characters around it, as in NFC
-    return;
-  }
+void GlyphWriter::character(char32_t c, size_t length) {
   if (isCombiningMark(c)) return mark(c);
   if (auto at = findGlyph(c)) return put(at->plane, at->slot, c);
+  withoutGlyph(c, length);
+}
+
+// Zero-width characters and the soft hyphen are empty look-alikes, so text
+// with glyphs never pays for telling them apart; out of line, it keeps
+// character() small.
+[[gnu::noinline]] void GlyphWriter::withoutGlyph(char32_t c, size_t length) {
+  previous = 0;  // a mark after it is dropped; an invisible one parts its neighbours, as in NFC
+  if (auto glyphs = findLookalike(c)) {
+    if (glyphs->size() > length) makeRoom(glyphs->size() - length);
+    dst = std::copy(glyphs->begin(), glyphs->end(), dst);
+    return;
+  }
   ++missing;
   put(0, '?', 0);
   if (isWide(c)) put(0, ' ', 0);
+}
+
+// Only a look-alike of more glyphs than bytes (Roman eight, "(10)") needs it.
+void GlyphWriter::makeRoom(size_t more) {
+  auto at = static_cast<size_t>(dst - out.data());
+  out.resize(out.size() + more);
+  dst = out.data() + at;
 }
 
 void GlyphWriter::mark(char32_t c) {
@@ -97,11 +115,10 @@ const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter& w) {
   return p;
 }
 
-GlyphWriter decodeUtf8(std::string_view bytes, bool startOfInput, char16_t* dst) {
+void decodeUtf8(std::string_view bytes, bool startOfInput, GlyphWriter& w) {
   if (startOfInput && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   auto p = reinterpret_cast<const uint8_t*>(bytes.data());
   auto end = p + bytes.size();
-  GlyphWriter w{dst};
   while (p < end) {
     if (*p < 0x80) {
       p = copyAscii(p, end, w);
@@ -116,7 +133,7 @@ GlyphWriter decodeUtf8(std::string_view bytes, bool startOfInput, char16_t* dst)
       if (code != 0 && !mark) {
         w.put(code, c);
       } else {
-        w.character(c);
+        w.character(c, 2);
       }
       p += 2;
       continue;
@@ -127,10 +144,9 @@ GlyphWriter decodeUtf8(std::string_view bytes, bool startOfInput, char16_t* dst)
       ++p;
       continue;
     }
-    w.character(s.codePoint);
+    w.character(s.codePoint, s.length);
     p += s.length;
   }
-  return w;
 }
 
 }  // namespace
@@ -163,7 +179,8 @@ std::optional<TextEncoding> findTextEncoding(std::string_view name) {
 
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                        std::u16string& out) {
-  // No byte makes more than one glyph (a wide '?' and its blank take 3 or 4).
+  // A glyph a byte at most (a wide '?' and its blank take 3 or 4), but for
+  // a look-alike longer than its bytes, which makes its own room.
   const size_t first = out.size();
   out.resize(first + bytes.size());
   char16_t* dst = out.data() + first;
@@ -171,7 +188,8 @@ size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool start
     for (unsigned char byte : bytes) *dst++ = byte;
     return 0;
   }
-  GlyphWriter w = decodeUtf8(bytes, startOfInput, dst);
+  GlyphWriter w{out, dst};
+  decodeUtf8(bytes, startOfInput, w);
   out.resize(static_cast<size_t>(w.dst - out.data()));
   return w.missing;
 }

@@ -30,12 +30,13 @@ Utf8Sequence decodeUtf8Sequence(const uint8_t* p, const uint8_t* end);
 // per column to out as the code (plane << 8 | slot); bytes below 0x80, tabs
 // and form feeds among them, stay plane 0 slots of their own value. ascii
 // and latin1 map every byte so. In utf-8 a byte outside a valid sequence is
-// its own plane 0 slot (Windows-1252); zero-width characters are dropped, a
-// byte order mark wherever it is; a combining mark composes with the
-// character before it or is dropped; a character without a glyph shows '?',
-// and a wide one '?' and a blank. Returns how many characters had no glyph
-// (marks dropped included). startOfInput marks the line that may open with
-// the signature.
+// its own plane 0 slot (Windows-1252); zero-width characters and the soft
+// hyphen are dropped, a byte order mark wherever it is; a combining mark
+// composes with the character before it or is dropped; a character without
+// a glyph of its own prints its look-alike (findLookalike), else '?', and a
+// wide one '?' and a blank. Returns how many characters had neither a
+// glyph nor a look-alike (marks dropped included). startOfInput marks the
+// line that may open with the signature.
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                        std::u16string& out);
 

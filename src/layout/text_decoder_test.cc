@@ -126,7 +126,7 @@ TEST(DecodeLine, Utf8Characters) {
       {"\xD0\x90\xCE\xA9", "afii10017 uni03A9", 0},
       {"\xE2\x94\x80", "SF100000", 0},
       {"'`", "quotesingle grave", 0},
-      {"\xC2\xA0\xC2\xAD", "space hyphen", 0},
+      {"\xC2\xA0", "space", 0},
       // Marks compose, one step at a time, or are dropped and counted.
       {"e\xCC\x81", "eacute", 0},
       {"A\xCC\x8A=\xCC\xB8", "Aring notequal", 0},
@@ -144,19 +144,59 @@ TEST(DecodeLine, Utf8Characters) {
        "a question space b", 1},
       {"\xF0\x9F\x98\x80", "question space", 1},
       {"\xE4\xB8\x80\xCC\x81", "question space", 2},
-      // Zero-width characters are dropped and not counted.
+      // Zero-width characters and the soft hyphen are dropped and not counted.
       {"a\xE2\x80\x8B"
        "b\xE2\x80\x8C"
        "c\xE2\x81\xA0"
        "d\xEF\xBB\xBF"
-       "e",
-       "a b c d e", 0},
+       "e\xC2\xAD"
+       "f",
+       "a b c d e f", 0},
+      {"e\xC2\xAD\xCC\x81", "e", 1},
   };
   for (const auto& c : cases) {
     std::vector<Glyph> out;
     EXPECT_EQ(decodeLine(c.bytes, TextEncoding::utf8, false, out), c.missing) << c.bytes;
     EXPECT_EQ(shownNames(out), c.names) << c.bytes;
   }
+}
+
+// A character without a glyph of its own prints its look-alike, not
+// counted; a mark after it is dropped. Look-alikes longer than their bytes
+// make room, also many in a row and after glyphs already in the line.
+TEST(DecodeLine, Utf8Lookalikes) {
+  struct {
+    const char* bytes;
+    const char* names;
+    size_t missing;
+  } cases[] = {
+      {"a\xE2\x80\x83"
+       "b\xE2\x80\xAF"
+       "c",
+       "a space b space c", 0},
+      {"\xE3\x80\x80x", "space space x", 0},
+      {"x\xE2\x80\x90y\xE2\x80\x91z", "x hyphen y hyphen z", 0},
+      {"\xEF\xBC\xA1\xEF\xBD\x82", "A space b space", 0},
+      {"H\xE2\x82\x82O", "H two O", 0},
+      {"\xC7\x84", "D Zcaron", 0},
+      {"\xE2\x85\xA7.", "V I I I period", 0},
+      {"\xE2\x85\xA7\xE2\x85\xA7\xE2\x85\xA7\xE2\x85\xA7",
+       "V I I I V I I I V I I I V I I I", 0},
+      {"\xE2\x92\x87\xE2\x91\xA9", "parenleft two zero parenright one zero", 0},
+      {"\xEF\xBD\x81\xCC\x81", "a space", 1},
+      {"\xE2\x80\x83\xCC\x81", "space", 1},
+      {"\xE3\x8E\x92", "question space", 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<Glyph> out;
+    EXPECT_EQ(decodeLine(c.bytes, TextEncoding::utf8, false, out), c.missing) << c.bytes;
+    EXPECT_EQ(shownNames(out), c.names) << c.bytes;
+  }
+  std::vector<Glyph> out(40, Glyph{0, 'x'});
+  EXPECT_EQ(decodeLine("\xE2\x85\xA7\xE2\x85\xA7", TextEncoding::utf8, false, out), 0u);
+  std::string want;
+  for (int i = 0; i < 40; ++i) want += "x ";
+  EXPECT_EQ(shownNames(out), want + "V I I I V I I I");
 }
 
 TEST(DecodeLine, Utf8ByteOrderMark) {
@@ -191,6 +231,7 @@ TEST(DecodeLine, Utf8InvalidBytesAreWindows1252) {
   } cases[] = {
       {"lone lead", "caf\xE9", "caf\xE9"},
       {"lone continuations", "\x80\x81\x8D\x9D\xBF", "\x80\x81\x8D\x9D\xBF"},
+      {"lone soft hyphen byte, shown as latin1 does", "a\xAD" "b", "a\xAD" "b"},
       {"overlong two bytes", "\xC0\xAF\xC1\xBF", "\xC0\xAF\xC1\xBF"},
       {"overlong three bytes", "\xE0\x80\xAF", "\xE0\x80\xAF"},
       {"overlong four bytes", "\xF0\x8F\xBF\xBF", "\xF0\x8F\xBF\xBF"},
