@@ -26,7 +26,7 @@ struct Utf8Sequence {
 };
 Utf8Sequence decodeUtf8Sequence(const uint8_t* p, const uint8_t* end);
 
-// Decodes one line (no line end, already cut at NUL), appending one glyph
+// Decodes one line (no line end), appending one glyph
 // per column to out as the code (plane << 8 | slot); bytes below 0x80, tabs
 // and form feeds among them, stay plane 0 slots of their own value. ascii
 // and latin1 map every byte so. In utf-8 a byte outside a valid sequence is

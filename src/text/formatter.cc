@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "layout/glyph_planes.h"
 #include "layout/line_number.h"
 #include "layout/plain_pieces.h"
+#include "layout/text_decoder.h"
 
 namespace quillpage {
 
@@ -82,7 +87,20 @@ class PieceCutter {
 
   void finish() { emitLastPiece(cursor_, waiting(), firstPiece_); }
 
+  // The line goes on in wider characters: this takes over what a cutter of
+  // bytes has not emitted.
+  template <typename Narrow>
+  void takeOver(const PieceCutter<Narrow>& narrow) {
+    auto rest = narrow.waiting();
+    pending_.assign(rest.begin(), rest.end());
+    start_ = 0;
+    firstPiece_ = narrow.firstPiece_;
+  }
+
  private:
+  template <typename>
+  friend class PieceCutter;
+
   View waiting() const { return View(pending_).substr(start_); }
 
   void flushCompletePieces() {
@@ -103,11 +121,13 @@ class PieceCutter {
   bool firstPiece_ = true;
 };
 
-// Tab stops count from the start of the text, the prefix included.
+// Tab stops count from the start of the text, the prefix included;
+// position is where the text starts within its tab stop. Returns where it
+// ends. Kept inline: out of line, the common line's way measured slower.
 template <typename Char>
-void expandTabs(std::basic_string_view<Char> text, int16_t tabStop, PieceCutter<Char>& cutter) {
+[[gnu::always_inline]] inline size_t expandTabs(std::basic_string_view<Char> text, int16_t tabStop,
+                                                size_t position, PieceCutter<Char>& cutter) {
   size_t stop = static_cast<size_t>(tabStop);
-  size_t position = 0;  // within the current tab stop
   while (!text.empty() && !cutter.full()) {
     size_t tab = text.find(Char('\t'));
     std::basic_string_view<Char> run = text.substr(0, tab);
@@ -118,6 +138,7 @@ void expandTabs(std::basic_string_view<Char> text, int16_t tabStop, PieceCutter<
     position = 0;
     text.remove_prefix(tab + 1);
   }
+  return position;
 }
 
 template <typename Char>
@@ -125,7 +146,7 @@ void layOutLine(PageCursor& cursor, std::basic_string_view<Char> text,
                 std::basic_string<Char>& tabScratch) {
   if (text.find(Char('\t')) != std::basic_string_view<Char>::npos) {
     PieceCutter<Char> cutter(cursor, tabScratch);
-    expandTabs(text, cursor.geometry().tabStop, cutter);
+    expandTabs(text, cursor.geometry().tabStop, 0, cutter);
     cutter.finish();
     return;
   }
@@ -197,6 +218,210 @@ size_t cutCharacterStart(const char* text, size_t length) {
   return 0;
 }
 
+// The character that ends at end, as the decoder reads it: a byte that
+// ends no valid sequence is a character of its own.
+Utf8Sequence lastCharacter(const char* text, size_t end) {
+  auto p = reinterpret_cast<const uint8_t*>(text);
+  uint8_t last = p[end - 1];
+  if (last < 0x80) return {last, 1};
+  for (size_t back = 2; (last & 0xC0) == 0x80 && back <= 4 && back <= end; ++back) {
+    if ((p[end - back] & 0xC0) == 0x80) continue;
+    Utf8Sequence s = decodeUtf8Sequence(p + end - back, p + end);
+    if (s.length == back) return s;
+    break;
+  }
+  return {cp1252ToUnicode(last), 1};
+}
+
+// The bytes at the end of a read that the next read of the line may change:
+// a character cut short, and the last whole character with the marks after
+// it, which a mark at the start of the next read composes with. They wait
+// to be decoded with that read, so that the line decodes as it would whole.
+// A cluster longer than a few bytes is not kept whole.
+size_t waitingBytes(const char* text, size_t length) {
+  constexpr size_t kMostWaiting = 32;
+  size_t cut = cutCharacterStart(text, length);
+  for (size_t at = length - cut; at > 0 && length - at < kMostWaiting;) {
+    Utf8Sequence last = lastCharacter(text, at);
+    at -= last.length;
+    if (!isCombiningMark(last.codePoint)) return length - at <= kMostWaiting ? length - at : cut;
+  }
+  return cut;
+}
+
+// The blanks, tabs and form feeds that begin a line, as its reads pass: a
+// form feed breaks the column once the input has shown text, and the line
+// begins again after it. The blanks and tabs since then print as blanks,
+// so only the column they reach is kept, counted from the number prefix's
+// start as tab stops are.
+struct LineStart {
+  size_t prefix;
+  size_t tabStop;
+  bool textSeen;
+  size_t column = prefix;
+  bool formFeed = false;
+
+  // Takes them from the front of text; returns the offset of the first
+  // other byte, the size of text when there is none.
+  size_t take(std::string_view text, PageCursor& cursor) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ') {
+        ++column;
+      } else if (text[i] == '\t') {
+        column += tabStop - column % tabStop;
+      } else if (text[i] == '\f') {
+        if (textSeen) cursor.nextColumn();
+        formFeed = true;
+        column = prefix;
+      } else {
+        return i;
+      }
+    }
+    return text.size();
+  }
+};
+
+// A line longer than a read, laid out as its reads come: its tabs expanded
+// by their true column, wrapped on or cut once, with no more of it held
+// than a read and a piece. Its pieces are bytes while all it has shown is
+// in plane 0, as a line read whole would be, then glyph codes.
+class LongLine {
+ public:
+  LongLine(PageCursor& cursor, LineScratch& scratch)
+      : cursor_(cursor),
+        bytes_(cursor, scratch.tabs),
+        wideRoom_(scratch.wideTabs),
+        tabStop_(cursor.geometry().tabStop) {}
+
+  bool wide() const { return wide_.has_value(); }
+  // A cut line is full at the column's width: the rest only goes by.
+  bool full() const { return wide_ ? wide_->full() : bytes_.full(); }
+
+  // REQUIRES: !wide().
+  void put(std::string_view text) { position_ = expandTabs(text, tabStop_, position_, bytes_); }
+  void put(std::u16string_view codes) {
+    if (!wide_) wide_.emplace(cursor_, wideRoom_).takeOver(bytes_);
+    position_ = expandTabs(codes, tabStop_, position_, *wide_);
+  }
+  void putBlanks(size_t count) {
+    position_ = (position_ + count) % static_cast<size_t>(tabStop_);
+    for (size_t n; count > 0 && !full(); count -= n) {  // never all of them at once
+      n = std::min(count, kReadLimit);
+      if (wide_) {
+        wide_->appendBlanks(n);
+      } else {
+        bytes_.appendBlanks(n);
+      }
+    }
+  }
+  void finish() {
+    if (wide_) {
+      wide_->finish();
+    } else {
+      bytes_.finish();
+    }
+  }
+
+ private:
+  PageCursor& cursor_;
+  PieceCutter<char> bytes_;
+  std::u16string& wideRoom_;
+  std::optional<PieceCutter<char16_t>> wide_;
+  int16_t tabStop_;
+  size_t position_ = 0;  // within the current tab stop
+};
+
+// A read of a UTF-8 line, decoded as a line read whole is: laid out as
+// bytes while its glyphs are in plane 0. Returns the characters without a
+// glyph, counted also where a cut line drops them.
+size_t putDecoded(LongLine& line, std::string_view text, bool signature, LineScratch& scratch) {
+  if (!line.wide() && isAscii(text)) {
+    if (!line.full()) line.put(text);
+    return 0;
+  }
+  scratch.wide.clear();
+  size_t missing = decodeLineCodes(text, TextEncoding::utf8, signature, scratch.wide);
+  if (line.full()) return missing;
+  char16_t planes = 0;
+  for (char16_t code : scratch.wide) planes |= code;
+  if (!line.wide() && planes < 0x100) {
+    scratch.bytes.assign(scratch.wide.begin(), scratch.wide.end());
+    line.put(std::string_view(scratch.bytes));
+  } else {
+    line.put(std::u16string_view(scratch.wide));
+  }
+  return missing;
+}
+
+// One read of a long line: its text, without the line end, and whether the
+// line ends with it.
+struct Read {
+  size_t length;
+  bool last;
+};
+
+// The next read of the line, behind the waiting bytes at the front.
+Read readOn(InputSource& in, char* buffer, size_t waiting, size_t limit) {
+  size_t n = in.readLine(buffer + waiting, limit - waiting);
+  bool lineEnd = n > 0 && buffer[waiting + n - 1] == '\n';
+  return {waiting + n - lineEnd, lineEnd || n < limit - waiting};
+}
+
+// What one input keeps from line to line on the general way.
+struct InputLines {
+  bool lineNumbers;
+  uint32_t lineNumber = 1;
+  bool textSeen = false;
+  bool startOfInput = true;
+};
+
+// A line that its first read (limit characters at buffer) did not end: read
+// on to its end and laid out as the whole line would be, numbered once, a
+// form feed taken only at its start, UTF-8 decoded a read at a time.
+// Returns the characters without a glyph.
+uint64_t formatLongLine(InputSource& in, PageCursor& cursor, char* buffer, size_t limit,
+                        InputLines& lines, LineScratch& scratch) {
+  char prefixRoom[kPrefixRoom];
+  char* prefixEnd = prefixRoom + kPrefixRoom;
+  const char* prefix = lines.lineNumbers ? writeLinePrefix(prefixEnd, lines.lineNumber) : prefixEnd;
+  auto prefixLength = static_cast<size_t>(prefixEnd - prefix);
+  LineStart start{prefixLength, static_cast<size_t>(cursor.geometry().tabStop), lines.textSeen};
+  Read read{limit, false};
+  size_t from = start.take({buffer, read.length}, cursor);
+  while (from == read.length && !read.last) {
+    read = readOn(in, buffer, 0, limit);
+    from = start.take({buffer, read.length}, cursor);
+  }
+  if (from == read.length && start.formFeed) return 0;  // form feeds and blanks alone
+  LongLine line(cursor, scratch);
+  line.put(std::string_view(prefix, prefixLength));
+  line.putBlanks(start.column - prefixLength);
+  bool utf8 = cursor.geometry().encoding == TextEncoding::utf8;
+  // The text begins here, which the input's signature may open.
+  bool signature = lines.startOfInput && start.column == prefixLength;
+  uint64_t missing = 0;
+  for (;;) {
+    std::string_view text(buffer + from, read.length - from);
+    size_t waiting = 0;
+    if (!utf8) {
+      if (!line.full()) line.put(text);
+    } else {
+      if (!read.last) waiting = waitingBytes(text.data(), text.size());
+      text.remove_suffix(waiting);
+      missing += putDecoded(line, text, signature, scratch);
+      std::memmove(buffer, text.data() + text.size(), waiting);
+    }
+    if (read.last) break;
+    read = readOn(in, buffer, waiting, limit);
+    from = 0;
+    signature = false;
+  }
+  line.finish();
+  lines.textSeen = true;
+  ++lines.lineNumber;
+  return missing;
+}
+
 }  // namespace
 
 uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title, bool lineNumbers) {
@@ -206,57 +431,49 @@ uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title,
   size_t limit = lineNumbers ? kNumberedReadLimit : kReadLimit;
   LineScratch scratch;
   uint64_t missingGlyphs = 0;
-  bool startOfInput = true;
-  bool textSeen = false;
-  uint32_t lineNumber = 1;
-  size_t waiting = 0;  // bytes of a cut character, moved to the front
+  InputLines lines{lineNumbers};
   cursor.beginFile(title);
   bool highSpecial = geometry.encoding == TextEncoding::utf8;
   const PlainShape shape = plainShape(geometry, lineNumbers);
-  for (;; startOfInput = false) {
-    if (waiting == 0 && cursor.kernels() != nullptr) {
-      uint32_t first = lineNumber;
+  for (;; lines.startOfInput = false) {
+    if (cursor.kernels() != nullptr) {
+      uint32_t first = lines.lineNumber;
       for (;;) {
-        PlainLines lines = in.plainLines(limit, *cursor.kernels(), highSpecial);
-        cursor.takePlainLines(shape, lines, lineNumber);
-        in.resume(lines);
-        if (!lines.runsOff() || !in.extend()) break;
+        PlainLines plain = in.plainLines(limit, *cursor.kernels(), highSpecial);
+        cursor.takePlainLines(shape, plain, lines.lineNumber);
+        in.resume(plain);
+        if (!plain.runsOff() || !in.extend()) break;
       }
-      if (lineNumber != first) {
-        textSeen = true;
-        startOfInput = false;
+      if (lines.lineNumber != first) {
+        lines.textSeen = true;
+        lines.startOfInput = false;
       }
     }
-    size_t count = waiting + in.readLine(textStart + waiting, limit - waiting);
+    size_t count = in.readLine(textStart, limit);
     if (count == 0) break;
-    waiting = 0;
-    // A NUL ends the line's text; the rest of the line is read but not shown.
-    const void* nul = std::memchr(textStart, '\0', count);
-    size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - textStart) : count;
-    if (!nul && length > 0 && textStart[length - 1] == '\n') --length;
-    if (geometry.encoding == TextEncoding::utf8 && !nul && count == limit && length == count) {
-      waiting = cutCharacterStart(textStart, length);
-      length -= waiting;
+    if (count == limit && textStart[count - 1] != '\n') [[unlikely]] {
+      missingGlyphs += formatLongLine(in, cursor, textStart, limit, lines, scratch);
+      continue;
     }
+    size_t length = textStart[count - 1] == '\n' ? count - 1 : count;
     std::string_view line(textStart, length);
     // A form-feed line breaks the column (once there is text); what follows
     // the form feed is a line of its own, unless it is only blanks.
     for (size_t feed; (feed = formFeedOf(line)) != std::string_view::npos;) {
-      if (textSeen) cursor.nextColumn();
+      if (lines.textSeen) cursor.nextColumn();
       line.remove_prefix(feed + 1);
     }
     bool formFeedOnly = line.size() < length && std::all_of(line.begin(), line.end(), isBlank);
     if (!formFeedOnly) {
       // The number goes in front of the text, over what the form feeds left.
       char* text = textStart + (length - line.size());
-      const char* start = lineNumbers ? writeLinePrefix(text, lineNumber) : text;
+      const char* start = lineNumbers ? writeLinePrefix(text, lines.lineNumber) : text;
       missingGlyphs +=
           formatText(cursor, std::string_view(start, static_cast<size_t>(text - start)), line,
-                     startOfInput, scratch);
-      textSeen = true;
-      ++lineNumber;
+                     lines.startOfInput, scratch);
+      lines.textSeen = true;
+      ++lines.lineNumber;
     }
-    std::memmove(textStart, textStart + length, waiting);
   }
   cursor.endFile();
   return missingGlyphs;

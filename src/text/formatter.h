@@ -1,7 +1,8 @@
 // Turns each input line into output lines for the page writer: the line
 // number in front, form-feed lines as column breaks (the text after the
 // form feed a line of its own), tabs expanded, long lines wrapped into
-// pieces of the column's width or cut at it.
+// pieces of the column's width or cut at it. A line longer than a read is
+// one line all the same, laid out a read at a time.
 #pragma once
 
 #include <cstdint>

@@ -70,13 +70,16 @@ std::string format(const std::string& input, const Options& o, const ByteKernels
 }
 
 // Lines with one byte of interest at every offset of a 64-byte block and
-// past it, after zero to three leading tabs, and lines of every length
-// around the column width of 90, the numbered one of 82 and their doubles.
-// Byte 26 ends the text, so it stands in inputs of its own.
+// past it, after zero to three leading tabs, lines of every length around
+// the column width of 90, the numbered one of 82 and their doubles, and
+// lines longer than a read. Byte 26 with only 26s and line ends after it
+// ends the text, so such runs stand at the ends of inputs of their own, and
+// in the middle of one, where they are text across block edges.
 std::vector<std::string> probeInputs() {
   const std::vector<std::string> interesting = {
-      "\t",   "(",    ")",        "\\",       std::string(1, '\0'), "\r",   "\r\n", "\f",
-      "\x7f", "\x80", "\xc3\xa9", "\xd0\x96", "\xe2\x94\x80",       "\xff", " ",    "\x01"};
+      "\t", "(",    ")",    "\\",       std::string(1, '\0'), "\r",           "\r\n",
+      "\f", "\x7f", "\x80", "\xc3\xa9", "\xd0\x96",           "\xe2\x94\x80", "\xff",
+      " ",  "\x01", "\x1a"};
   std::string input;
   for (int tabs = 0; tabs < 4; ++tabs) {
     for (const std::string& b : interesting) {
@@ -103,10 +106,13 @@ std::vector<std::string> probeInputs() {
   }
   input +=
       std::string(8191, 'x') + "\n" + std::string(8190, 'y') + "\n" + std::string(8183, 'z') + "\n";
+  input += std::string(9000, 'x') + "\t\xc3\xa9" + std::string(1, '\0') + "(\x1a)\r\n";
+  for (int i = 0; i < 40; ++i) input += i % 3 == 0 ? "\x1a\x1a\r\n" : "\x1a\n";
+  input += "plain after 26s\n\tand more\n";
   input += "no line end at the end";
   std::vector<std::string> inputs = {input};
   for (size_t at : {0, 5, 63, 64, 65}) {
-    inputs.push_back("first line\n" + std::string(at, 'b') + "\x1a" + "after the end\n");
+    inputs.push_back("first line\n" + std::string(at, 'b') + "\x1a\n\x1a\x1a\r\n\x1a");
   }
   return inputs;
 }

@@ -187,31 +187,127 @@ TEST(FormatFile, PiecesCutWhileTabsExpand) {
 }
 
 TEST(FormatFile, ReadingInTextMode) {
+  using namespace std::string_literals;
   EXPECT_EQ(lines("last"), "0.0 last\n|");
   EXPECT_EQ(lines("crlf\r\nnext\n"), "0.0 crlf\n0.1 next\n|");
   EXPECT_EQ(lines("lone\rcr\n"), "0.0 lone\rcr\n|");
-  EXPECT_EQ(lines("text\x1ahidden\n"), "0.0 text\n|");
-  EXPECT_EQ(lines(std::string("nul\0hidden\nnext\n", 16)), "0.0 nul\n0.1 next\n|");
+  // NUL and byte 26 are characters of a column each; 26s and line ends at
+  // the end of the input are padding and show nothing.
+  EXPECT_EQ(lines("nul\0shown\nnext\n"s), "0.0 nul\0shown\n0.1 next\n|"s);
+  EXPECT_EQ(lines("\0\tb\x1a\tc\n"s), "0.0 \0       b\x1a      c\n|"s);
+  EXPECT_EQ(lines("text\x1ashown\n\x1a\x1a\r\n\x1a"), "0.0 text\x1ashown\n|");
+  EXPECT_EQ(lines("a\n\x1a\nb\n"), "0.0 a\n0.1 \x1a\n0.2 b\n|");
 }
 
-TEST(FormatFile, OverlongLinesAreReadInPieces) {
-  std::string out = lines(std::string(10000, 'q') + "\n", {.lineNumbers = true, .wrap = false});
-  EXPECT_EQ(out, "0.0 +6 1:" + std::string(82, 'q') + "\n0.1 +6 2:" + std::string(82, 'q') + "\n|");
-  // Without numbers the limit is 8191: the second piece is 1809 long. Its
-  // 21 pieces follow the first one's 92 (the 23rd line on to the 43rd of
-  // page 2), the first of them not continuing a line.
-  std::string plain = lines(std::string(10000, 'q') + "\n", {.wrap = true});
-  std::string q90(90, 'q');
-  EXPECT_NE(plain.find("\n0.22 K q\n0.23 " + q90 + "\n"), std::string::npos);  // 8191 = 91 x 90 + 1
-  EXPECT_NE(plain.find("\n0.43 K qqqqqqqqq\n|"), std::string::npos);           // 1809 = 20 x 90 + 9
+struct Piece {
+  int slot;  // counted on from the first page's first, 69 a page
+  bool continued;
+  std::string text;  // its blanks written out
+  bool operator==(const Piece&) const = default;
+};
+
+void PrintTo(const Piece& p, std::ostream* os) {
+  *os << p.slot << (p.continued ? " K " : " ") << p.text.size() << ":" << p.text.substr(0, 20);
 }
 
-// A numbered line is read 8183 characters at a time, whether its pieces
-// are wrapped or cut; each read makes a numbered line of its own.
-TEST(FormatFile, NumberedOverlongLinesWrapInReadsOf8183) {
-  std::string out = lines(std::string(10000, 'q') + "\n", {.lineNumbers = true});
-  EXPECT_EQ(joinedLines(out), (std::vector<std::string>{"      1:" + std::string(8183, 'q'),
-                                                        "      2:" + std::string(1817, 'q')}));
+// The pieces of a record of one column, in order.
+std::vector<Piece> piecesOf(const std::string& record) {
+  std::vector<Piece> result;
+  int page = -1;
+  for (size_t start = 0, end; start < record.size(); start = end + 1) {
+    end = record.find('\n', start);
+    std::string line = record.substr(start, end - start);
+    if (line.rfind("page ", 0) == 0) ++page;
+    size_t dot = line.find('.'), space = line.find(' ');
+    if (dot == std::string::npos || dot > space || line.rfind("page ", 0) == 0) continue;
+    Piece piece{page * 69 + std::stoi(line.substr(dot + 1)), false, line.substr(space + 1)};
+    if (piece.text.rfind("K ", 0) == 0) {
+      piece.continued = true;
+      piece.text.erase(0, 2);
+    }
+    if (piece.text[0] == '+') {
+      size_t blanks = piece.text.find(' ');
+      piece.text.replace(0, blanks + 1, std::stoul(piece.text.substr(1, blanks - 1)), ' ');
+    }
+    result.push_back(piece);
+  }
+  return result;
+}
+
+// How lines, each written out whole (tabs expanded, the prefix in front),
+// are laid out in one column: a piece of every 90 columns, all but a
+// line's first continued, a cut line's first alone; a piece of blanks
+// alone takes its slot and shows nothing.
+std::vector<Piece> laidOut(const std::vector<std::string>& expanded, bool wrap = true) {
+  std::vector<Piece> result;
+  int slot = 0;
+  for (const std::string& line : expanded) {
+    size_t at = 0;
+    do {
+      std::string text = line.substr(at, 90);
+      if (text.find_first_not_of(' ') != std::string::npos) result.push_back({slot, at > 0, text});
+      ++slot;
+      at += 90;
+    } while (wrap && at < line.size());
+  }
+  return result;
+}
+
+// A line longer than a read (8191 characters, 8183 numbered) is one line
+// all the same: numbered once, its pieces continued across the reads, its
+// tabs at their true columns, a form feed in it a character, cut once.
+TEST(FormatFile, LongLinesAreOneLine) {
+  using namespace std::string_literals;
+  const std::string a8190(8190, 'a'), q(10000, 'q');
+  struct {
+    std::string input;
+    Options options;
+    std::vector<std::string> expanded;
+  } cases[] = {
+      {q + "\nsecond\n", {}, {q, "second"}},
+      {q + "\nsecond\n", {.lineNumbers = true}, {"      1:" + q, "      2:second"}},
+      {std::string(8191, 'x') + "\ny", {}, {std::string(8191, 'x'), "y"}},
+      {std::string(8191, 'x'), {}, {std::string(8191, 'x')}},
+      // A tab across the end of the first read, and right after it.
+      {a8190 + "\tb\n", {}, {a8190 + "  b"}},
+      {std::string(8183, 'a') + "\tb\n",
+       {.lineNumbers = true, .tabStop = 3},
+       {"      1:" + std::string(8183, 'a') + "  b"}},
+      // A form feed after the line's start is a character; NUL and 26 too.
+      {std::string(8191, 'a') + "\fb\n", {}, {std::string(8191, 'a') + "\fb"}},
+      {a8190 + "\0\x1az\n"s, {}, {a8190 + "\0\x1az"s}},
+      // Blanks and tabs longer than a read lead the line, or are the line.
+      {std::string(9000, ' ') + "x\n", {}, {std::string(9000, ' ') + "x"}},
+      {std::string(9000, '\t') + "x\n", {}, {std::string(72000, ' ') + "x"}},
+      {std::string(9000, ' ') + "\ny\n", {}, {std::string(9000, ' '), "y"}},
+      // Cut once; the rest of the line is read and dropped.
+      {"ab\t" + q + "\nz\n", {.wrap = false}, {"ab      " + q.substr(0, 82), "z"}},
+      {q + "\nz\n", {.lineNumbers = true, .wrap = false}, {"      1:" + q, "      2:z"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(piecesOf(format(c.input, c.options)), laidOut(c.expanded, c.options.wrap))
+        << c.input.size() << " " << c.expanded[0].size();
+  }
+}
+
+// A form feed counts at the true start of a line only, however far the
+// blanks before it or after it run.
+TEST(FormatFile, FormFeedsBeforeLongBlanks) {
+  Options two{.columns = 2};
+  const std::string blanks(9000, ' ');
+  struct {
+    std::string input;
+    Options options;
+    std::string expected;
+  } cases[] = {
+      {"a\n" + blanks + "\fX\n", {}, "0.0 a\n|0.0 X\n|"},
+      {"a\n\f" + blanks + "\nb\n", two, "0.0 a\n/1.0 b\n|"},
+      {"a\n\f" + blanks + "\fX\n", two, "0.0 a\n/|0.0 X\n|"},
+      // The blanks after the form feed lead the text: 100 pieces of them.
+      {"a\n\f" + blanks + "X\n", {}, "0.0 a\n||0.31 K X\n|"},
+      {"\f" + blanks + "\t\fX\n", {.lineNumbers = true}, "0.0 +6 1:X\n|"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines(c.input, c.options), c.expected) << c.input.size();
 }
 
 std::string repeated(std::string_view text, int times) {
@@ -303,30 +399,55 @@ TEST(FormatUtf8, CountsCharactersWithoutAGlyph) {
   }
 }
 
-// A line longer than a read is read in pieces; a character the cut falls in
-// goes whole to the next piece.
-TEST(FormatUtf8, ReadsOfLongLinesKeepCharactersWhole) {
-  const std::string zh = "\xD0\xB6", box = "\xE2\x94\x80";
-  // 8,190 bytes are 91 pieces, the last 22 on page 2: the character's line
-  // is the 23rd there.
+// A line longer than a read decodes as it would whole: a character that a
+// read cuts, or a mark that begins the next read, joins its neighbours, and
+// pieces count characters. (The ж at the end makes the pieces from its read
+// on glyph codes, which the record shows in UTF-8.)
+TEST(FormatUtf8, LongLinesDecodeAcrossReads) {
+  const std::string e = "\xC3\xA9", zh = "\xD0\xB6", box = "\xE2\x94\x80", mark = "\xCC\x81";
+  constexpr Options kNumbered{.lineNumbers = true, .encoding = TextEncoding::utf8};
   struct {
-    size_t before;  // ASCII bytes before the character
+    size_t before;  // bytes of 'a' before the character
     std::string character;
     Options options;
-    std::string lastLine;
+    std::string shown;
+    size_t columns;  // of what is shown
   } cases[] = {
-      {8190, "\xC3\xA9", kUtf8, "0.22 \xE9z\n|"},
-      {8190, box, kUtf8, "0.22 " + box + "z\n|"},
-      {8189, box, kUtf8, "0.22 " + box + "z\n|"},
-      {8188, "\xF0\x9F\x98\x80", kUtf8, "0.22 ? z\n|"},
-      {8182,
-       zh,
-       {.lineNumbers = true, .wrap = false, .encoding = TextEncoding::utf8},
-       "0.1 +6 2:" + zh + "z\n|"},
+      {8190, e, kUtf8, e, 1},
+      {8190, box, kUtf8, box, 1},
+      {8189, box, kUtf8, box, 1},
+      {8188, "\xF0\x9F\x98\x80", kUtf8, "? ", 2},
+      {8190, "e" + mark, kUtf8, e, 1},  // the mark opens the next read
+      {8189, "e" + mark, kUtf8, e, 1},  // the read cuts the mark
+      {8188, "e" + mark + mark, kUtf8, e, 1},
+      {8182, zh, kNumbered, zh, 1},
   };
   for (const auto& c : cases) {
-    std::string out = lines(std::string(c.before, 'a') + c.character + "z\n", c.options);
-    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 3) + 1), c.lastLine) << c.before;
+    RecordingWriter out = layOut(std::string(c.before, 'a') + c.character + zh + "\n", c.options);
+    std::string prefix = c.options.lineNumbers ? "      1:" : "";
+    EXPECT_EQ(joinedLines(out.pieces()),
+              std::vector<std::string>{prefix + std::string(c.before, 'a') + c.shown + zh})
+        << c.before;
+    size_t columns = prefix.size() + c.before + c.columns + 1;
+    EXPECT_EQ(piecesOf(out.record).size(), (columns + 89) / 90) << c.before;
+  }
+  // All in plane 0, it is laid out as bytes, as a line read whole is.
+  EXPECT_EQ(lines(repeated(e, 9000) + "\n", kUtf8),
+            lines(std::string(9000, '\xE9') + "\n", {.encoding = TextEncoding::latin1}));
+  // The input's signature at its start takes no column.
+  std::string signed_ = lines("\xEF\xBB\xBF" + std::string(9000, 'a') + zh + "\n", kUtf8);
+  EXPECT_EQ(joinedLines(signed_), std::vector<std::string>{std::string(9000, 'a') + zh});
+}
+
+// Characters without a glyph count in a long line as in any other, also
+// where a cut line drops them.
+TEST(FormatUtf8, LongLinesCountCharactersWithoutAGlyph) {
+  for (bool wrap : {true, false}) {
+    PageGeometry g = geometryForTests({.wrap = wrap, .encoding = TextEncoding::utf8});
+    RecordingWriter writer;
+    PageCursor cursor(g, writer, &bestKernels());
+    InputSource in("\xE6\xBC\xA2" + std::string(9000, 'a') + "\xE6\xBC\xA2\n");
+    EXPECT_EQ(formatFile(in, cursor, "t", false), 2u) << wrap;
   }
 }
 

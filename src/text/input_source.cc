@@ -16,7 +16,7 @@ namespace quillpage {
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
-constexpr char kTextEnd = 26;  // Ctrl-Z
+constexpr char kCtrlZ = 26;
 
 const char* findByte(const char* p, const char* end, char c) {
   const void* found = std::memchr(p, c, static_cast<size_t>(end - p));
@@ -61,32 +61,54 @@ bool InputSource::fill() {
   return readAfterUnread();
 }
 
-size_t InputSource::nextCrOrTextEnd() {
-  // Carriage returns and text ends are rare: one search serves many lines.
-  if (nextCrOrTextEnd_ < begin_ || nextCrOrTextEnd_ > end_) {
-    const char* start = buffer_.data() + begin_;
-    const char* end = buffer_.data() + end_;
-    const char* cr = findByte(start, end, '\r');
-    nextCrOrTextEnd_ = static_cast<size_t>(findByte(start, cr, kTextEnd) - buffer_.data());
+// Carriage returns and 26s are rare: one search serves many lines, and each
+// is searched for again only once passed.
+void InputSource::findCrOrCtrlZ() {
+  const char* start = buffer_.data() + begin_;
+  const char* end = buffer_.data() + end_;
+  if (nextCr_ < begin_ || nextCr_ > end_) {
+    nextCr_ = static_cast<size_t>(findByte(start, end, '\r') - buffer_.data());
   }
-  return nextCrOrTextEnd_;
+  if (nextCtrlZ_ < begin_ || nextCtrlZ_ > end_) {
+    nextCtrlZ_ = static_cast<size_t>(findByte(start, end, kCtrlZ) - buffer_.data());
+  }
+  nextCrOrCtrlZ_ = std::min(nextCr_, nextCtrlZ_);
+}
+
+bool InputSource::takeHeld(char* line, size_t& n, size_t limit) {
+  while (n < limit && !held_.empty()) {
+    bool lineEnded;
+    n += held_.take(line + n, limit - n, lineEnded);
+    if (lineEnded) return true;
+  }
+  return false;
 }
 
 size_t InputSource::readLine(char* line, size_t limit) {
   size_t n = 0;
+  if (!held_.empty() && takeHeld(line, n, limit)) [[unlikely]]
+    return n;
   while (n < limit && !textEnded_ && fill()) {
     const char* start = buffer_.data() + begin_;
     const char* end = start + std::min(end_ - begin_, limit - n);
-    const char* crOrTextEnd = buffer_.data() + nextCrOrTextEnd();
-    const char* stop = findByte(start, std::min(end, crOrTextEnd), '\n');
+    const char* crOrCtrlZ = buffer_.data() + nextCrOrCtrlZ();
+    const char* stop = findByte(start, std::min(end, crOrCtrlZ), '\n');
     std::memcpy(line + n, start, static_cast<size_t>(stop - start));
     n += static_cast<size_t>(stop - start);
     begin_ += static_cast<size_t>(stop - start);
     if (stop == end) continue;
+    if (*stop == kCtrlZ) [[unlikely]] {
+      Run run = classifyRun();
+      if (run == Run::unknown) break;
+      if (run == Run::padding) {
+        textEnded_ = true;
+      } else if (takeHeld(line, n, limit)) {
+        return n;
+      }
+      continue;
+    }
     ++begin_;
-    if (*stop == kTextEnd) {
-      textEnded_ = true;
-    } else if (*stop == '\n') {
+    if (*stop == '\n') {
       line[n++] = '\n';
       return n;
     } else if (fill() && buffer_[begin_] == '\n') {  // CR LF
@@ -99,6 +121,98 @@ size_t InputSource::readLine(char* line, size_t limit) {
   }
   bool cutShortByError = n < limit && !textEnded_ && error_ != 0;
   return cutShortByError ? 0 : n;
+}
+
+// A byte 26 ends the text only with nothing but 26s and line ends after it,
+// which may take many blocks to tell: the run goes into held_ as it is
+// read, so the blocks need not hold it.
+InputSource::Run InputSource::classifyRun() {
+  bool cr = false;  // the last block ended with a CR: a line end if a LF begins this one
+  for (;;) {
+    const char* b = buffer_.data();
+    size_t i = begin_;
+    if (cr) {
+      cr = false;
+      if (b[i] != '\n') {
+        held_.addLoneCr();
+        return Run::text;
+      }
+      held_.addLineEnd();
+      ++i;
+    }
+    for (; i < end_ && !held_.full(); ++i) {
+      if (b[i] == kCtrlZ) {
+        held_.addCtrlZ();
+      } else if (b[i] == '\n') {
+        held_.addLineEnd();
+      } else if (b[i] == '\r' && i + 1 == end_) {
+        cr = true;
+      } else if (b[i] == '\r' && b[i + 1] == '\n') {
+        held_.addLineEnd();
+        ++i;
+      } else {
+        break;
+      }
+    }
+    begin_ = i;
+    if (held_.full() || i < end_) return Run::text;
+    if (!exhausted_ && readAfterUnread()) continue;
+    if (error_ != 0) {
+      held_.clear();
+      return Run::unknown;
+    }
+    if (cr) {  // the input's last byte
+      held_.addLoneCr();
+      return Run::text;
+    }
+    held_.clear();
+    return Run::padding;
+  }
+}
+
+void InputSource::HeldRun::addLineEnd() {
+  holds_ = true;
+  if (!lines_.empty() && lines_.back().ctrlZs == tail_) {
+    ++lines_.back().count;
+  } else {
+    lines_.push_back({tail_, 1});
+  }
+  tail_ = 0;
+}
+
+void InputSource::HeldRun::clear() {
+  lines_.clear();
+  next_ = 0;
+  taken_ = 0;
+  tail_ = 0;
+  loneCr_ = false;
+  holds_ = false;
+}
+
+size_t InputSource::HeldRun::take(char* line, size_t room, bool& lineEnded) {
+  lineEnded = false;
+  if (next_ == lines_.size()) {
+    auto n = static_cast<size_t>(std::min<uint64_t>(tail_, room));
+    std::memset(line, kCtrlZ, n);
+    tail_ -= n;
+    if (tail_ == 0 && loneCr_ && n < room) {
+      line[n++] = '\r';
+      loneCr_ = false;
+    }
+    clearIfDrained();
+    return n;
+  }
+  Lines& lines = lines_[next_];
+  auto n = static_cast<size_t>(std::min<uint64_t>(lines.ctrlZs - taken_, room));
+  std::memset(line, kCtrlZ, n);
+  taken_ += n;
+  if (taken_ < lines.ctrlZs || n == room) return n;  // the line feed comes with the next call
+  line[n++] = '\n';
+  lineEnded = true;
+  taken_ = 0;
+  if (--lines.count == 0) ++next_;
+  clearIfDrained();
+  return n;
 }
 
 void InputSource::classify(const ByteKernels& kernels, bool highSpecial) {
@@ -114,7 +228,7 @@ PlainLines InputSource::plainLines(size_t limit, const ByteKernels& kernels, boo
   assert(limit >= 128);  // PlainLines::next checks no limit within its two windows
   PlainLines lines;
   lines.at_ = begin_;  // an empty cursor resumes where the input stands
-  if (textEnded_ || !fill()) return lines;
+  if (textEnded_ || !held_.empty() || !fill()) return lines;
   // The block is classified once, and every line of it found in its bits.
   if (classifiedEnd_ != end_ || classifiedHigh_ != highSpecial || classifiedBy_ != &kernels) {
     classify(kernels, highSpecial);
@@ -138,7 +252,9 @@ bool InputSource::readAfterUnread() {
     end_ -= begin_;
     begin_ = 0;
   }
-  nextCrOrTextEnd_ = SIZE_MAX;
+  nextCr_ = SIZE_MAX;
+  nextCtrlZ_ = SIZE_MAX;
+  nextCrOrCtrlZ_ = SIZE_MAX;
   classifiedEnd_ = SIZE_MAX;
   for (;;) {
     ssize_t n = readBlock(buffer_.data() + end_, capacity_ - end_);

@@ -1,6 +1,9 @@
 // One input, read through a block buffer. Lines are read in text mode: CR LF
-// reads as LF, byte 26 ends the text, a lone CR is an ordinary character.
-// The raw side serves the pass-through copy, which changes no byte.
+// reads as LF, a lone CR is an ordinary character, and byte 26 (Ctrl-Z)
+// ends the text only as the padding of old DOS files: when nothing but more
+// 26s and line ends follow it to the end of the input. Anywhere else it is
+// a character. The raw side serves the pass-through copy, which changes no
+// byte.
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +38,8 @@ class InputSource {
 
   // Reads up to limit characters, through the next line feed. Returns the
   // count, 0 at the end; a line cut short by a read error is not returned.
+  // A count of limit without a line feed at its end is the start of a
+  // longer line: the next calls read on in it.
   size_t readLine(char* line, size_t limit);
 
   // Up to limit bytes as they stand, the looked-at bytes first.
@@ -58,11 +63,62 @@ class InputSource {
   int error() const { return error_; }
 
  private:
+  // A run of byte 26s and line ends, kept by its shape (lines of so many
+  // 26s) until what follows it tells whether it is the padding that ends
+  // the text or text, whose lines readLine then hands out before the bytes
+  // of the buffer. Memory stays bounded however long the run.
+  class HeldRun {
+   public:
+    bool empty() const { return !holds_; }
+    // As many changes of line length as it keeps: the run is taken as text.
+    bool full() const { return lines_.size() >= kMostLines; }
+    void addCtrlZ() {
+      ++tail_;
+      holds_ = true;
+    }
+    void addLineEnd();
+    void addLoneCr() {  // its last character, which ends the run
+      loneCr_ = true;
+      holds_ = true;
+    }
+    void clear();
+    void clearIfDrained() {
+      if (next_ == lines_.size() && tail_ == 0 && !loneCr_) clear();
+    }
+    // Its next characters, through its next line feed; returns the count.
+    size_t take(char* line, size_t room, bool& lineEnded);
+
+   private:
+    static constexpr size_t kMostLines = 4096;  // 64 kB
+    struct Lines {
+      uint64_t ctrlZs;  // of each
+      uint64_t count;   // of such lines, each ended
+    };
+    std::vector<Lines> lines_;
+    size_t next_ = 0;     // the first line not yet handed out
+    uint64_t taken_ = 0;  // 26s of that line handed out
+    uint64_t tail_ = 0;   // 26s after the last line end
+    bool loneCr_ = false;
+    bool holds_ = false;  // anything not yet handed out
+  };
+  enum class Run { text, padding, unknown };  // unknown: a read failed first
+
   bool fill();  // false at the end of the input or after an error
   bool readAfterUnread();
   void classify(const ByteKernels& kernels, bool highSpecial);
   ssize_t readBlock(char* data, size_t size);
-  size_t nextCrOrTextEnd();  // offset of the next CR or byte 26 in the buffer, else end_
+  // The offset of the next CR or byte 26 in the buffer, else end_.
+  size_t nextCrOrCtrlZ() {
+    if (nextCrOrCtrlZ_ < begin_ || nextCrOrCtrlZ_ > end_) [[unlikely]]
+      findCrOrCtrlZ();
+    return nextCrOrCtrlZ_;
+  }
+  void findCrOrCtrlZ();
+  // Hands out held characters from line[n] on; true when they end the line.
+  bool takeHeld(char* line, size_t& n, size_t limit);
+  // What the run of 26s and line ends at begin_ (a 26) is, read on as far
+  // as that takes; it moves into held_.
+  Run classifyRun();
 
   BlockReader reader_;  // empty: read(2) on fd_
   std::vector<char> buffer_;
@@ -76,11 +132,16 @@ class InputSource {
   size_t classifiedEnd_ = SIZE_MAX;  // SIZE_MAX: not classified
   bool classifiedHigh_ = false;
   const ByteKernels* classifiedBy_ = nullptr;
-  size_t nextCrOrTextEnd_ = SIZE_MAX;  // cached answer of nextCrOrTextEnd, valid in [begin_, end_]
+  // Offsets of the next CR, the next byte 26 and the nearer of them, cached
+  // while in [begin_, end_].
+  size_t nextCr_ = SIZE_MAX;
+  size_t nextCtrlZ_ = SIZE_MAX;
+  size_t nextCrOrCtrlZ_ = SIZE_MAX;
+  HeldRun held_;
   int fd_ = -1;
   bool ownsFd_ = false;
   bool exhausted_ = false;
-  bool textEnded_ = false;  // byte 26 seen
+  bool textEnded_ = false;  // the padding reached
   int error_ = 0;
 };
 

@@ -40,7 +40,8 @@ InputSource::BlockReader chunkReader(Lines chunks, bool failAtEnd) {
 }
 
 // Every case is read whole and in blocks of every size up to its length, so
-// a CR LF, a CR or a byte 26 falls on each block edge once.
+// a CR LF, a CR or a byte 26 falls on each block edge once, and a run of
+// 26s and line ends goes on past a block.
 TEST(InputSource, TextModeLines) {
   struct {
     std::string input;
@@ -52,9 +53,18 @@ TEST(InputSource, TextModeLines) {
       {"a\rb\r", 100, {"a\rb\r"}},
       {"a\r\r\n", 100, {"a\r\n"}},
       {"\r\n\r\n\r", 100, {"\n", "\n", "\r"}},
-      {"ab\x1a" "cd\n", 100, {"ab"}},
+      // Byte 26 ends the text when only 26s and line ends follow it...
+      {"ab\x1a", 100, {"ab"}},
       {"a\r\x1a\n", 100, {"a\r"}},
-      {"ab\n\x1a\r\n", 100, {"ab\n"}},
+      {"ab\n\x1a\r\n\x1a\x1a\n\n", 100, {"ab\n"}},
+      {"\x1a", 100, {}},
+      // ...and is a character of the text anywhere else.
+      {"ab\032cd\n", 100, {"ab\032cd\n"}},
+      {"a\n\x1a\r\n\x1a\x1a\n\nz", 100, {"a\n", "\x1a\n", "\x1a\x1a\n", "\n", "z"}},
+      {"\x1a\r", 100, {"\x1a\r"}},  // a lone CR is no line end
+      {"\x1a\rb\n", 100, {"\x1a\rb\n"}},
+      {"\x1a\x1a\x1a\x1a\x1ax", 4, {"\x1a\x1a\x1a\x1a", "\x1ax"}},
+      {"\x1a\x1a\x1a\x1a\r\nx", 4, {"\x1a\x1a\x1a\x1a", "\n", "x"}},
       {"abcdef\n", 4, {"abcd", "ef\n"}},
       {"abc\r\n", 4, {"abc\n"}},
       {"abcd\r\nx", 4, {"abcd", "\n", "x"}},
@@ -71,6 +81,39 @@ TEST(InputSource, TextModeLines) {
   }
 }
 
+std::string repeated(const std::string& text, size_t times) {
+  std::string result;
+  for (size_t i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// A run of 26s and line ends over many blocks, as from a pipe: padding when
+// the input ends with it, else text, line by line.
+TEST(InputSource, LongRunsOf26s) {
+  const std::string run = "\x1a\n\n" + repeated("\x1a\x1a\r\n", 100000) + repeated("\x1a", 100000);
+  Lines text = {"a\n", "\x1a\n", "\n"};
+  text.insert(text.end(), 100000, "\x1a\x1a\n");
+  text.push_back(std::string(100000, '\x1a') + "z");
+  struct {
+    std::string input;
+    Lines expected;
+  } cases[] = {{"a\n" + run, {"a\n"}}, {"a\n" + run + "z", text}};
+  for (const auto& c : cases) {
+    InputSource in(chunkReader({c.input}, false), 4096);
+    EXPECT_EQ(readLines(in, 200000), c.expected) << c.input.size();
+  }
+}
+
+// A run whose line lengths change more often than is kept (4096 times) is
+// taken as text at that point, the first 4096 lines and then the next; the
+// rest, shorter, is padding.
+TEST(InputSource, RunsTooVariedToKeepAreText) {
+  std::string run;
+  for (int i = 0; i < 10000; ++i) run += i % 2 == 0 ? "\x1a\n" : "\x1a\x1a\n";
+  InputSource in(chunkReader({run}, false), 4096);
+  EXPECT_EQ(readLines(in, 100).size(), 8192u);
+}
+
 // A read error ends the input; the line it cuts short is not returned,
 // whatever was read of it, and what came before it is kept.
 TEST(InputSource, ReadErrorAtABlockEdge) {
@@ -85,8 +128,10 @@ TEST(InputSource, ReadErrorAtABlockEdge) {
       {{"ab\nc", "d"}, 100, {"ab\n"}, EIO},
       {{"ab\r"}, 100, {}, EIO},  // the CR's partner would be in the failed block
       {{"ab\r", "\n"}, 100, {"ab\n"}, EIO},
-      {{"abcd"}, 4, {"abcd"}, EIO},  // a full piece is not cut short
-      {{"ab\x1a"}, 100, {"ab"}, 0},  // the text ended before the failure
+      {{"abcd"}, 4, {"abcd"}, EIO},        // a full piece is not cut short
+      {{"ab\n\x1a"}, 100, {"ab\n"}, EIO},  // whether the 26 ends the text is not known
+      {{"ab\x1a"}, 100, {}, EIO},
+      {{"ab\x1a\n", "c"}, 100, {"ab\x1a\n"}, EIO},
       {{}, 100, {}, EIO},
   };
   for (const auto& c : cases) {
