@@ -46,8 +46,21 @@ Document format(const Settings& s, std::string_view title, std::string_view inpu
   return {document.text, document.lineChars};
 }
 
-std::string_view pageSections(std::string_view document) {
-  return document.substr(document.find("%%EndProlog\n"));
+// The page sections; with sameTitles false, without the title line of each
+// page: under -X ascii a quote shows as the font's curly one, whose width
+// differs from the straight one's in Times, so a title too wide for its room
+// may be shortened to another length.
+std::string pageSections(std::string_view document, bool sameTitles) {
+  std::string_view pages = document.substr(document.find("%%EndProlog\n"));
+  if (sameTitles) return std::string(pages);
+  std::string kept;
+  while (!pages.empty()) {
+    size_t end = std::min(pages.find('\n'), pages.size() - 1);
+    std::string_view line = pages.substr(0, end + 1);
+    if (line.find(") StartPage\n") == std::string_view::npos) kept += line;
+    pages.remove_prefix(end + 1);
+  }
+  return kept;
 }
 
 // Every line decodes to glyphs the font has: a plane that exists, and a
@@ -92,7 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!problem.empty()) fail(problem);
   if (ascii) {
     Document plain = format(settingsFrom(data, "ascii"), title, input);
-    if (pageSections(plain.text) != pageSections(utf8.text)) fail("ASCII differs from -X ascii");
+    bool sameTitles = title.find_first_of("'`") == std::string_view::npos;
+    if (pageSections(plain.text, sameTitles) != pageSections(utf8.text, sameTitles)) {
+      fail("ASCII differs from -X ascii");
+    }
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "layout/glyph_planes.h"
@@ -92,7 +93,9 @@ class PieceCutter {
   template <typename Narrow>
   void takeOver(const PieceCutter<Narrow>& narrow) {
     auto rest = narrow.waiting();
-    pending_.assign(rest.begin(), rest.end());
+    pending_.clear();
+    // A byte is a plane 0 slot: 0x9F is the code 0x009F, not a char's 0xFF9F.
+    for (Narrow c : rest) pending_.push_back(static_cast<Char>(std::make_unsigned_t<Narrow>(c)));
     start_ = 0;
     firstPiece_ = narrow.firstPiece_;
   }

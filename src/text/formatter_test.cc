@@ -431,6 +431,11 @@ TEST(FormatUtf8, LongLinesDecodeAcrossReads) {
     size_t columns = prefix.size() + c.before + c.columns + 1;
     EXPECT_EQ(piecesOf(out.record).size(), (columns + 89) / 90) << c.before;
   }
+  // A plane 0 character beyond ASCII still waiting in a piece when the next
+  // read turns the line to glyph codes stays that character.
+  std::string waiting = std::string(8150, 'a') + e + std::string(39, 'a');
+  EXPECT_EQ(joinedLines(layOut(waiting + zh + "\n", kUtf8).pieces()),
+            std::vector<std::string>{waiting + zh});
   // All in plane 0, it is laid out as bytes, as a line read whole is.
   EXPECT_EQ(lines(repeated(e, 9000) + "\n", kUtf8),
             lines(std::string(9000, '\xE9') + "\n", {.encoding = TextEncoding::latin1}));
