@@ -105,8 +105,9 @@ TEST(EndToEndProperties, GaudyWithoutHeaderChangesNothing) {
   }
 }
 
-// -X ascii is the default: the same document, byte for byte, whatever the
-// input's bytes and the options; and a command-line -X wins over QUILLPAGE's.
+// -X ascii is the default outside a UTF-8 locale: the same document, byte
+// for byte, whatever the input's bytes and the options, with a hint for the
+// input that is UTF-8; and a command-line -X wins over QUILLPAGE's.
 TEST(EndToEndProperties, AsciiEncodingIsTheDefault) {
   const std::vector<std::string> optionSets[] = {
       {}, {"-r2G", "-S", "Ωμέγα"}, {"-N", "-t4", "-b", "Überblick"}, {"-W", "-i", "ж"}};
@@ -117,10 +118,13 @@ TEST(EndToEndProperties, AsciiEncodingIsTheDefault) {
     ascii.args.insert(ascii.args.begin(), {"-X", "ascii"});
     e2e::Case overridden = ascii;
     overridden.env = {"QUILLPAGE=-X utf-8"};
-    e2e::Outcome expected = e2e::runCase(plain);
-    ASSERT_EQ(expected.status, 0);
+    e2e::Outcome byDefault = e2e::runCase(plain);
+    ASSERT_EQ(byDefault.status, 0);
+    EXPECT_EQ(byDefault.err,
+              "quillpage: utf8.txt: looks like UTF-8; use -X utf-8 to print it as written\n");
+    e2e::Outcome expected = e2e::runCase(ascii);
     EXPECT_EQ(expected.err, "");
-    EXPECT_EQ(e2e::describe(e2e::runCase(ascii)), e2e::describe(expected)) << options.size();
+    EXPECT_EQ(byDefault.out, expected.out) << options.size();
     EXPECT_EQ(e2e::describe(e2e::runCase(overridden)), e2e::describe(expected)) << options.size();
   }
 }

@@ -133,10 +133,18 @@ const ByteKernels* chooseKernels(const Environment& env) {
 // True when the input was read to its end.
 bool formatInput(Job& job, InputSource& in, PageCursor& cursor, std::string_view name,
                  std::string_view title) {
+  // Where ASCII is only the default, text that is UTF-8 is worth a hint.
+  bool hintUtf8 = !job.settings.encodingGiven && job.settings.encoding == "ascii";
+  if (hintUtf8) in.watchForUtf8();
   uint64_t missing = formatFile(in, cursor, title, job.settings.lineNumbers);
   if (missing > 0) {
     job.err << diagnostic(job.programName, std::string(name) + ": " + std::to_string(missing) +
                                                " characters have no glyph and print as ?");
+  }
+  if (hintUtf8 && in.sawUtf8()) {
+    job.err << diagnostic(job.programName, std::string(name) +
+                                               ": looks like UTF-8; use -X utf-8 to print it as "
+                                               "written");
   }
   // A read error is reported like a file that cannot be opened; what was
   // read before it stays in the document.

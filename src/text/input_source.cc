@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "layout/text_decoder.h"
+
 namespace quillpage {
 
 namespace {
@@ -85,6 +87,41 @@ bool InputSource::takeHeld(char* line, size_t& n, size_t limit) {
 }
 
 size_t InputSource::readLine(char* line, size_t limit) {
+  size_t n = readLineText(line, limit);
+  if (watchingUtf8_) [[unlikely]]
+    lookForUtf8(line, n);
+  return n;
+}
+
+// The first line with a byte of 0x80 and up decides: UTF-8 when its every
+// such byte belongs to a valid sequence, else (Windows-1252, binary) not,
+// and the watch ends either way.
+void InputSource::lookForUtf8(const char* line, size_t length) {
+  const auto* p = reinterpret_cast<const uint8_t*>(line);
+  const uint8_t* end = p + length;
+  bool cut = length > 0 && line[length - 1] != '\n';  // a long line goes on in the next read
+  bool seen = false;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    size_t sequence = decodeUtf8Sequence(p, end).length;
+    if (sequence == 0) {
+      if (cut && end - p < 4) break;  // the read cut it: the next one tells
+      watchingUtf8_ = false;
+      return;
+    }
+    seen = true;
+    p += sequence;
+  }
+  if (seen) {
+    sawUtf8_ = true;
+    watchingUtf8_ = false;
+  }
+}
+
+size_t InputSource::readLineText(char* line, size_t limit) {
   size_t n = 0;
   if (!held_.empty() && takeHeld(line, n, limit)) [[unlikely]]
     return n;
@@ -229,6 +266,7 @@ PlainLines InputSource::plainLines(size_t limit, const ByteKernels& kernels, boo
   PlainLines lines;
   lines.at_ = begin_;  // an empty cursor resumes where the input stands
   if (textEnded_ || !held_.empty() || !fill()) return lines;
+  highSpecial = highSpecial || watchingUtf8_;
   // The block is classified once, and every line of it found in its bits.
   if (classifiedEnd_ != end_ || classifiedHigh_ != highSpecial || classifiedBy_ != &kernels) {
     classify(kernels, highSpecial);

@@ -62,6 +62,13 @@ class InputSource {
   // The errno of a failed read, 0 when none failed.
   int error() const { return error_; }
 
+  // Looks at the first line read from here on that has bytes of 0x80 and
+  // up: sawUtf8() tells whether they were all valid UTF-8 of two bytes and
+  // more. While it looks, the fast path leaves such lines to readLine, so a
+  // file of ASCII pays nothing for it.
+  void watchForUtf8() { watchingUtf8_ = true; }
+  bool sawUtf8() const { return sawUtf8_; }
+
  private:
   // A run of byte 26s and line ends, kept by its shape (lines of so many
   // 26s) until what follows it tells whether it is the padding that ends
@@ -103,6 +110,8 @@ class InputSource {
   };
   enum class Run { text, padding, unknown };  // unknown: a read failed first
 
+  size_t readLineText(char* line, size_t limit);
+  void lookForUtf8(const char* line, size_t length);
   bool fill();  // false at the end of the input or after an error
   bool readAfterUnread();
   void classify(const ByteKernels& kernels, bool highSpecial);
@@ -143,6 +152,8 @@ class InputSource {
   bool exhausted_ = false;
   bool textEnded_ = false;  // the padding reached
   int error_ = 0;
+  bool watchingUtf8_ = false;
+  bool sawUtf8_ = false;
 };
 
 }  // namespace quillpage

@@ -175,3 +175,57 @@ TEST(InputSource, ReadErrorIsKept) {
 
 }  // namespace
 }  // namespace quillpage
+
+namespace quillpage {
+namespace {
+
+TEST(InputSource, TheFirstLineBeyondAsciiTellsUtf8) {
+  struct {
+    std::string input;
+    bool utf8;
+  } cases[] = {
+      {"plain\nascii\n", false},
+      {"caf\xC3\xA9\n", true},
+      {"caf\xE9 au lait\n", false},        // Windows-1252
+      {"caf\xC3\xA9 \xE9\n", false},         // UTF-8 and Windows-1252 on one line
+      {"plain\ncaf\xE9\n\xC3\xA9\n", false},  // the first line beyond ASCII decides
+      {"\xC0\xA9 \xED\xA0\x80\n", false},  // an overlong form, a surrogate
+      {"cut \xE2\x82", false},            // a sequence the end cuts
+      {"\xE2\x82\xAC\n", true},
+      {"x\n\xF0\x9F\x98\x80\n", true},
+  };
+  for (const auto& c : cases) {
+    InputSource in{std::string(c.input)};
+    in.watchForUtf8();
+    Lines lines = readLines(in, 8191);
+    EXPECT_EQ(in.sawUtf8(), c.utf8) << c.input;
+  }
+  InputSource unwatched{std::string("caf\xC3\xA9\n")};
+  readLines(unwatched, 8191);
+  EXPECT_FALSE(unwatched.sawUtf8());
+}
+
+// While it watches, the fast path leaves a line with a byte of 0x80 and up
+// to readLine, which sees it.
+TEST(InputSource, TheFastPathLeavesHighBytesToTheWatch) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "line " + std::to_string(i) + "\n";
+  text += "caf\xC3\xA9\n";
+  InputSource in{std::string(text)};
+  in.watchForUtf8();
+  PlainLines lines = in.plainLines(8191, portableKernels(), false);
+  PlainLine line;
+  int plain = 0;
+  while (lines.next(line)) {
+    lines.take(line);
+    ++plain;
+  }
+  in.resume(lines);
+  EXPECT_EQ(plain, 50);
+  EXPECT_FALSE(in.sawUtf8());
+  EXPECT_EQ(readLines(in, 8191), Lines{"caf\xC3\xA9\n"});
+  EXPECT_TRUE(in.sawUtf8());
+}
+
+}  // namespace
+}  // namespace quillpage
