@@ -16,7 +16,7 @@ namespace quillpage {
 
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = kOutputBlock + kOutputSlack;
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -60,7 +60,7 @@ OutputSink::~OutputSink() {
 
 void OutputSink::write(const char* data, size_t length) {
   while (length > 0) {
-    if (used_ == buffer_.size()) drain();
+    if (used_ >= kOutputBlock) drainBlocks();
     size_t room = buffer_.size() - used_;
     size_t n = length < room ? length : room;
     std::memcpy(buffer_.data() + used_, data, n);
@@ -71,24 +71,34 @@ void OutputSink::write(const char* data, size_t length) {
 }
 
 void OutputSink::makeRoom(size_t length) {
-  drain();
-  if (buffer_.size() < length) buffer_.resize(length);
+  if (used_ >= kOutputBlock) drainBlocks();
+  if (buffer_.size() - used_ < length) buffer_.resize(used_ + length);  // a long text at once
 }
 
 void OutputSink::number(int64_t value) { commit(formatDecimal(reserve(20), value)); }
 
 void OutputSink::drain() {
-  if (broken_) {  // the failure was reported once; the run is ending
-    used_ = 0;
-    return;
-  }
+  writeOut(used_);
+  used_ = 0;
+}
+
+void OutputSink::drainBlocks() {
+  size_t blocks = used_ / kOutputBlock * kOutputBlock;
+  writeOut(blocks);
+  used_ -= blocks;
+  std::memmove(buffer_.data(), buffer_.data() + blocks, used_);
+}
+
+// The first length bytes of the buffer to the descriptor.
+void OutputSink::writeOut(size_t length) {
+  if (broken_) return;  // the failure was reported once; the run is ending
   size_t done = 0;
   if (capture_ != nullptr) {
-    capture_->append(buffer_.data(), used_);
-    done = used_;
+    capture_->append(buffer_.data(), length);
+    done = length;
   }
-  while (done < used_) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+  while (done < length) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, length - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       waitUntilWritable();
@@ -97,7 +107,6 @@ void OutputSink::drain() {
     if (n <= 0) fail(n < 0 ? errno : EIO);
     done += static_cast<size_t>(n);
   }
-  used_ = 0;
 }
 
 // A non-blocking output (a pipe or terminal left so by another program)

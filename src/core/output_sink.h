@@ -4,6 +4,7 @@
 // A non-blocking descriptor is waited for until it takes the bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,12 @@ inline char* putText(char* p, std::string_view text) {
   return p + text.size();
 }
 
+// The output goes to its descriptor in whole blocks of kOutputBlock bytes
+// (but the last), as file systems and pipes take them best: the buffer
+// holds a block and the slack a reservation may run past it.
+inline constexpr size_t kOutputBlock = 64 * 1024;
+inline constexpr size_t kOutputSlack = 64 * 1024;
+
 class OutputSink {
  public:
   // Writes to fd; displayName and programName make the failure message.
@@ -38,7 +45,8 @@ class OutputSink {
   ~OutputSink();
 
   void put(char c) {
-    if (used_ == buffer_.size()) drain();
+    if (used_ >= kOutputBlock) [[unlikely]]
+      drainBlocks();
     buffer_[used_++] = c;
   }
   void write(const char* data, size_t length);
@@ -50,19 +58,23 @@ class OutputSink {
   // is defined, commit aborts when the run went past its reservation, which
   // inside the buffer no sanitizer would notice.
   char* reserve(size_t length) {
-    if (buffer_.size() - used_ < length) makeRoom(length);
+    // Below a block's end, the slack holds any reservation up to its size.
+    if (used_ >= kOutputBlock || length > kOutputSlack) [[unlikely]]
+      makeRoom(length);
 #ifndef NDEBUG
     reservedEnd_ = used_ + length;
 #endif
     return buffer_.data() + used_;
   }
-  // reserve, and also where the room ends (the end of the buffer): a run of
-  // many items reserves once and checks its own room.
+  // reserve, and also where the room ends: a run of many items of at most
+  // length bytes reserves once and checks its own room, and commits before
+  // an item would start past roomEnd - length, the block's end.
   char* reserveAll(size_t length, char*& roomEnd) {
     char* p = reserve(length);
-    roomEnd = buffer_.data() + buffer_.size();
+    size_t end = std::min(std::max(used_, kOutputBlock) + length, buffer_.size());
+    roomEnd = buffer_.data() + end;
 #ifndef NDEBUG
-    reservedEnd_ = buffer_.size();
+    reservedEnd_ = end;
 #endif
     return p;
   }
@@ -89,7 +101,9 @@ class OutputSink {
  private:
   void printPart(std::string_view text) { write(text); }
   void printPart(int32_t value) { number(value); }
-  void drain();
+  void drain();        // writes everything
+  void drainBlocks();  // writes the whole blocks, keeps the rest
+  void writeOut(size_t length);
   void waitUntilWritable();
   void makeRoom(size_t length);
   [[noreturn]] void fail(int error);

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace quillpage {
 namespace {
@@ -60,6 +65,64 @@ TEST(OutputSink, CommitPastTheReservationAborts) {
   };
   EXPECT_DEATH(overrun(), "OutputSink::commit: the run ended 1 bytes past its reservation");
 #endif
+}
+
+// What a document writer does to the stream: characters, texts, numbers,
+// single reservations and runs of items against reserveAll's room end.
+void writeLikeADocument(OutputSink& out) {
+  for (int round = 0; round < 40; ++round) {
+    for (int i = 0; i < 500; ++i) out.put(static_cast<char>('a' + i % 26));
+    out.write(std::string(3000 + round * 977, 'w'));
+    out.number(round * 123456789LL);
+    char* p = out.reserve(40000);
+    std::memset(p, 'r', 39999 - static_cast<size_t>(round));
+    out.commit(p + 39999 - round);
+    constexpr size_t kItem = 300;
+    char* end;
+    char* q = out.reserveAll(kItem, end);
+    for (int item = 0; item < 700; ++item) {
+      if (q > end - kItem) {
+        out.commit(q);
+        q = out.reserveAll(kItem, end);
+      }
+      size_t length = 1 + static_cast<size_t>(item * 7 + round) % kItem;
+      std::memset(q, 'i', length);
+      q += length;
+    }
+    out.commit(q);
+  }
+}
+
+// Every write but the last is whole blocks, and the bytes are those a
+// string would collect. A socket of packets keeps each write apart.
+TEST(OutputSink, WritesWholeBlocksButTheLast) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
+  std::vector<size_t> writes;
+  std::string received;
+  std::thread reader([&] {
+    std::vector<char> packet(1 << 20);
+    for (ssize_t n; (n = ::read(pair[1], packet.data(), packet.size())) > 0;) {
+      writes.push_back(static_cast<size_t>(n));
+      received.append(packet.data(), static_cast<size_t>(n));
+    }
+  });
+  {
+    OutputSink out(pair[0], "socket", "qp", true);
+    writeLikeADocument(out);
+    out.close();
+  }
+  reader.join();
+  ::close(pair[1]);
+  std::string expected;
+  OutputSink capture(&expected);
+  writeLikeADocument(capture);
+  capture.flush();
+  EXPECT_TRUE(received == expected) << received.size() << " bytes against " << expected.size();
+  ASSERT_GT(writes.size(), 20u);
+  for (size_t i = 0; i + 1 < writes.size(); ++i) {
+    ASSERT_EQ(writes[i] % kOutputBlock, 0u) << "write " << i << " of " << writes[i];
+  }
 }
 
 }  // namespace
