@@ -89,14 +89,15 @@ std::unique_ptr<OutputFile> openOutput(const Job& job, const Destination& destin
   return OutputFile::open(destination.name, job.programName);
 }
 
-std::unique_ptr<InputSource> openInput(const char* name) {
+// reuse: the buffers one input hands to the next, or null.
+std::unique_ptr<InputSource> openInput(const char* name, InputBuffers* reuse = nullptr) {
   int fd = ::open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_unique<InputSource>(fd, true);
+  return std::make_unique<InputSource>(fd, true, reuse);
 }
 
-std::unique_ptr<InputSource> standardInput() {
-  return std::make_unique<InputSource>(STDIN_FILENO, false);
+std::unique_ptr<InputSource> standardInput(InputBuffers* reuse = nullptr) {
+  return std::make_unique<InputSource>(STDIN_FILENO, false, reuse);
 }
 
 const char* passThroughName(const FileWords& files) {
@@ -168,9 +169,11 @@ bool formatInputs(Job& job, const FileWords& files, PageCursor& cursor,
     return true;
   }
   bool anyRead = false;
+  InputBuffers buffers;  // made by the first input, used by every other
   for (int i = 0; i < files.count; ++i) {
     const char* word = files.first[i];
-    std::unique_ptr<InputSource> in = firstInput ? std::move(firstInput) : openInput(word);
+    std::unique_ptr<InputSource> in =
+        firstInput ? std::move(firstInput) : openInput(word, &buffers);
     if (!in) {
       reportSystemError(job.err, word, errno);
       job.inputFailed = true;

@@ -64,13 +64,23 @@ void writePSString(OutputSink& out, const char* text, size_t length) {
   out.commit(putLiteral(out.reserve(literalRoom(length)), text, length));
 }
 
+namespace {
+
+// A text written by put into at most room bytes, as a string: no stream is
+// needed for the few texts of a page.
+template <typename Put>
+std::string textOf(size_t room, Put put) {
+  std::string result(room, '\0');
+  result.resize(static_cast<size_t>(put(result.data()) - result.data()));
+  return result;
+}
+
+}  // namespace
+
 std::string documentText(TextEncoding encoding, std::string_view text) {
   if (encoding != TextEncoding::utf8) {
-    std::string result;
-    OutputSink out(&result);
-    writePSString(out, text);
-    out.flush();
-    return result;
+    return textOf(literalRoom(text.size()),
+                  [&](char* p) { return putLiteral(p, text.data(), text.size()); });
   }
   std::u16string slots;
   decodeLineCodes(text, TextEncoding::utf8, false, slots);
@@ -78,16 +88,12 @@ std::string documentText(TextEncoding encoding, std::string_view text) {
 }
 
 std::string documentText(std::u16string_view glyphs) {
-  std::string result;
-  OutputSink out(&result);
   if (allInPlaneZero(glyphs.data(), glyphs.size())) {
-    out.commit(
-        putSlotLiteral(out.reserve(literalRoom(glyphs.size())), glyphs.data(), glyphs.size()));
-  } else {
-    out.commit(putRuns(out.reserve(runsRoom(glyphs.size())), glyphs.data(), glyphs.size()));
+    return textOf(literalRoom(glyphs.size()),
+                  [&](char* p) { return putSlotLiteral(p, glyphs.data(), glyphs.size()); });
   }
-  out.flush();
-  return result;
+  return textOf(runsRoom(glyphs.size()),
+                [&](char* p) { return putRuns(p, glyphs.data(), glyphs.size()); });
 }
 
 }  // namespace quillpage

@@ -29,8 +29,14 @@ const char* findByte(const char* p, const char* end, char c) {
 
 // The byte kernels may read past the end of what they look at: the buffer
 // has room behind its block that no read fills.
-InputSource::InputSource(int fd, bool ownsFd)
-    : buffer_(kBlockSize + kKernelOverRead), capacity_(kBlockSize), fd_(fd), ownsFd_(ownsFd) {}
+InputSource::InputSource(int fd, bool ownsFd, InputBuffers* reuse)
+    : capacity_(kBlockSize), fd_(fd), ownsFd_(ownsFd), reuse_(reuse) {
+  if (reuse_ != nullptr) {
+    buffer_.swap(reuse_->bytes);
+    specials_.swap(reuse_->specials);
+  }
+  buffer_.resize(kBlockSize + kKernelOverRead);
+}
 
 InputSource::InputSource(std::string data)
     : buffer_(data.begin(), data.end()), end_(buffer_.size()), capacity_(end_), exhausted_(true) {
@@ -42,6 +48,10 @@ InputSource::InputSource(BlockReader reader, size_t blockSize)
 
 InputSource::~InputSource() {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
+  if (reuse_ != nullptr) {
+    buffer_.swap(reuse_->bytes);
+    specials_.swap(reuse_->specials);
+  }
 }
 
 // Called once a block, so the choice of reader costs nothing per byte.

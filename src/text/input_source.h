@@ -21,13 +21,22 @@
 
 namespace quillpage {
 
+// The buffers of an input, handed from one input to the next of a run so
+// that a file costs its bytes and not a round trip of its memory to the
+// system.
+struct InputBuffers {
+  std::vector<char> bytes;
+  std::vector<uint64_t> specials;
+};
+
 class InputSource {
  public:
   // Reads up to size bytes into data as read(2) does: the count, 0 at the
   // end, -1 with errno set on failure.
   using BlockReader = std::function<ssize_t(char* data, size_t size)>;
 
-  InputSource(int fd, bool ownsFd);
+  // reuse: buffers to take, and to hand back at the end, or null.
+  InputSource(int fd, bool ownsFd, InputBuffers* reuse = nullptr);
   explicit InputSource(std::string data);  // for tests
   // For tests: blocks of blockSize bytes (at least what peek asks for) from
   // reader, so that block edges and read errors fall where a test puts them.
@@ -152,6 +161,7 @@ class InputSource {
   bool exhausted_ = false;
   bool textEnded_ = false;  // the padding reached
   int error_ = 0;
+  InputBuffers* reuse_ = nullptr;
   bool watchingUtf8_ = false;
   bool sawUtf8_ = false;
 };

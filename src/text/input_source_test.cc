@@ -229,3 +229,31 @@ TEST(InputSource, TheFastPathLeavesHighBytesToTheWatch) {
 
 }  // namespace
 }  // namespace quillpage
+
+namespace quillpage {
+namespace {
+
+// The inputs of a run hand one set of buffers on: the second input reads
+// through the memory the first one made, and hands it back.
+TEST(InputSource, InputsOfARunShareTheirBuffers) {
+  InputBuffers buffers;
+  const char* first = nullptr;
+  for (const char* text : {"first input\n", "second\n"}) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ASSERT_EQ(::write(pipe[1], text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+    ::close(pipe[1]);
+    {
+      InputSource in(pipe[0], true, &buffers);
+      EXPECT_EQ(readLines(in, 8191), Lines{text});
+      PlainLines lines = in.plainLines(8191, portableKernels(), false);
+      in.resume(lines);
+    }
+    ASSERT_FALSE(buffers.bytes.empty());
+    if (first == nullptr) first = buffers.bytes.data();
+    EXPECT_EQ(buffers.bytes.data(), first);
+  }
+}
+
+}  // namespace
+}  // namespace quillpage
