@@ -72,7 +72,7 @@ void OutputSink::write(const char* data, size_t length) {
 
 void OutputSink::makeRoom(size_t length) {
   if (used_ >= kOutputBlock) drainBlocks();
-  if (buffer_.size() - used_ < length) buffer_.resize(used_ + length);  // a long text at once
+  if (buffer_.size() - used_ < length) buffer_.grow(used_ + length, used_);  // a long text at once
 }
 
 void OutputSink::number(int64_t value) { commit(formatDecimal(reserve(20), value)); }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,27 @@ inline char* putText(char* p, std::string_view text) {
 // holds a block and the slack a reservation may run past it.
 inline constexpr size_t kOutputBlock = 64 * 1024;
 inline constexpr size_t kOutputSlack = 64 * 1024;
+
+// The stream's bytes: made without zeroing them (every byte is written
+// before it is sent), so a short run touches only the memory it fills.
+class ByteBuffer {
+ public:
+  explicit ByteBuffer(size_t size) : bytes_(new char[size]), size_(size) {}
+  char* data() { return bytes_.get(); }
+  size_t size() const { return size_; }
+  char& operator[](size_t at) { return bytes_[at]; }
+  // Keeps the first used bytes.
+  void grow(size_t size, size_t used) {
+    std::unique_ptr<char[]> bigger(new char[size]);
+    std::memcpy(bigger.get(), bytes_.get(), used);
+    bytes_ = std::move(bigger);
+    size_ = size;
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  size_t size_;
+};
 
 class OutputSink {
  public:
@@ -112,7 +134,7 @@ class OutputSink {
   size_t reservedEnd_ = 0;  // offset in buffer_ where the last reservation ends
 #endif
 
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   size_t used_ = 0;
   int fd_ = -1;
   bool ownsFd_ = false;
