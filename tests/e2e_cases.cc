@@ -35,7 +35,7 @@ const std::vector<Case>& allCases() {
   static const std::vector<Case> cases = [] {
     std::vector<Case> all = commonCases();
     for (auto topic :
-         {textCases, outputCases, valueCases, titleCases, shellCases, lookalikeCases}) {
+         {textCases, outputCases, valueCases, titleCases, shellCases, lookalikeCases, pdfCases}) {
       std::vector<Case> more = topic();
       all.insert(all.end(), more.begin(), more.end());
     }

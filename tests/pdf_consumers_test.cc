@@ -200,4 +200,16 @@ TEST(PdfConsumers, HostileInputGivesACompleteDocument) {
   EXPECT_EQ(full.err, "quillpage: /dev/full: No space left on device\n");
 }
 
+// An empty input: PostScript without a page, a PDF of one blank page that
+// pdfinfo counts, pdftotext reads (the header alone) and pdftoppm draws.
+TEST(PdfConsumers, AnEmptyInputIsOneBlankPage) {
+  Documents d = both({"-G"}, "");
+  ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+  EXPECT_EQ(consumers::trailerPageCount(d.ps.out), 0);
+  EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf.out), "");
+  EXPECT_EQ(pdfconsumers::pdfPages(d.pdf.out), 1);
+  EXPECT_NE(pdfconsumers::pdfText(d.pdf.out).find("in.txt"), std::string::npos);
+  EXPECT_GT(pdfconsumers::renderPdfPage(d.pdf.out).width, 0);
+}
+
 }  // namespace

@@ -1,15 +1,23 @@
 // For tests and the fuzz target: reads a PDF document the way a viewer
 // finds its way in - from startxref through every cross-reference section
-// and its /Prev - and says what is wrong with it: an entry that does not
-// point at its object, an object listed twice or never, a stream whose
-// /Length is not its size, a page tree whose count is not its pages.
+// and its /Prev - and says what is wrong with it: a header of the wrong
+// version, an entry that does not point at its object, an object listed
+// twice or never, a stream whose /Length is not its size or that does not
+// inflate, a last trailer without its /ID, a page tree whose count is not
+// its pages, a document without a page. Whoever includes it links
+// libdeflate.
 #pragma once
 
+#include <libdeflate.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillpage::pdfcheck {
@@ -45,9 +53,39 @@ inline std::string_view objectAt(std::string_view pdf, uint64_t offset) {
   return end == std::string_view::npos ? std::string_view() : rest.substr(0, end);
 }
 
+// The data of a /FlateDecode stream; false when it does not inflate.
+inline bool inflate(std::string_view packed, std::string& data) {
+  struct Free {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+  };
+  std::unique_ptr<libdeflate_decompressor, Free> d(libdeflate_alloc_decompressor());
+  for (size_t room = 4 * packed.size() + 4096;; room *= 2) {
+    data.resize(room);
+    size_t got = 0;
+    libdeflate_result r =
+        libdeflate_zlib_decompress(d.get(), packed.data(), packed.size(), data.data(), room, &got);
+    if (r == LIBDEFLATE_SUCCESS) {
+      data.resize(got);
+      return true;
+    }
+    if (r != LIBDEFLATE_INSUFFICIENT_SPACE || room > (size_t{1} << 32)) return false;
+  }
+}
+
+inline bool hexDigits(std::string_view text) {
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
 // Reads the sections; an empty text when they hold together.
 inline std::string readSections(std::string_view pdf, Document& doc) {
-  if (pdf.substr(0, 9) != "%PDF-1.4\n") return "no PDF 1.4 header";
+  // /NumCopies is a key of PDF 1.7; nothing else needs more than 1.4.
+  bool copies = pdf.find("/NumCopies ") != std::string_view::npos;
+  if (pdf.substr(0, 9) != (copies ? "%PDF-1.7\n" : "%PDF-1.4\n")) {
+    return copies ? "no PDF 1.7 header for /NumCopies" : "no PDF 1.4 header";
+  }
   if (pdf.size() < 6 || pdf.substr(pdf.size() - 6) != "%%EOF\n") return "no %%EOF at the end";
   size_t startxref = pdf.rfind("startxref\n");
   uint64_t section = 0;
@@ -86,7 +124,17 @@ inline std::string readSections(std::string_view pdf, Document& doc) {
     std::string_view trailer = pdf.substr(p, end - p);
     uint64_t size = 0;
     if (!valueAfter(trailer, "/Size", size)) return "trailer without /Size";
-    if (first) doc.size = static_cast<uint32_t>(size);
+    if (first) {
+      doc.size = static_cast<uint32_t>(size);
+      // Two strings of 16 bytes, the same: the document as it was made.
+      size_t id = trailer.find("\n/ID [<");
+      if (id == std::string_view::npos || trailer.size() < id + 76 ||
+          !hexDigits(trailer.substr(id + 7, 32)) || trailer.substr(id + 39, 3) != "> <" ||
+          trailer.substr(id + 42, 32) != trailer.substr(id + 7, 32) ||
+          trailer.substr(id + 74, 2) != ">]") {
+        return "the last trailer has no /ID of two equal 16-byte strings";
+      }
+    }
     first = false;
     if (trailer.find("/Root 1 0 R") == std::string_view::npos) return "trailer without /Root";
     uint64_t previous = 0;
@@ -118,6 +166,11 @@ inline std::string documentProblem(std::string_view pdf, Document& doc) {
     if (pdf.substr(data + length, 18) != "\nendstream\nendobj\n") {
       return "the /Length of object " + std::to_string(number) + " is not its size";
     }
+    std::string inflated;
+    if (object.substr(0, stream).find("/Filter /FlateDecode") != std::string_view::npos &&
+        !inflate(pdf.substr(data, length), inflated)) {
+      return "the stream of object " + std::to_string(number) + " does not inflate";
+    }
   }
   if (doc.offsets.size() + 1 != doc.size) return "objects listed beyond /Size";
   // The root of the page tree counts the pages there are.
@@ -130,6 +183,7 @@ inline std::string documentProblem(std::string_view pdf, Document& doc) {
   if (!valueAfter(objectAt(pdf, doc.offsets[3]), "/Count ", count) || count != pages) {
     return "the page tree counts " + std::to_string(count) + " pages of " + std::to_string(pages);
   }
+  if (pages == 0) return "a document without a page";
   return "";
 }
 
@@ -138,15 +192,47 @@ inline std::string documentProblem(std::string_view pdf) {
   return documentProblem(pdf, doc);
 }
 
-// The data of the stream object number, or an empty text.
-inline std::string_view streamOf(std::string_view pdf, const Document& doc, uint32_t number) {
+// The data of the stream object number, inflated when it is compressed, or
+// an empty text.
+inline std::string streamOf(std::string_view pdf, const Document& doc, uint32_t number) {
   auto it = doc.offsets.find(number);
   if (it == doc.offsets.end()) return {};
   std::string_view object = pdf.substr(it->second);
   size_t stream = object.find(">>\nstream\n");
   uint64_t length = 0;
   if (stream == std::string_view::npos || !valueAfter(object, "/Length", length)) return {};
-  return pdf.substr(it->second + stream + 10, length);
+  std::string_view data = pdf.substr(it->second + stream + 10, length);
+  if (object.substr(0, stream).find("/Filter /FlateDecode") == std::string_view::npos) {
+    return std::string(data);
+  }
+  std::string inflated;
+  return inflate(data, inflated) ? inflated : std::string();
+}
+
+// The document with the data of every stream inflated where it stands, for
+// a search through its text; its offsets and lengths no longer hold.
+inline std::string expanded(std::string_view pdf) {
+  Document doc;
+  if (!documentProblem(pdf, doc).empty()) return std::string(pdf);
+  std::vector<std::pair<uint64_t, uint32_t>> order;  // offset, object number
+  for (const auto& [number, offset] : doc.offsets) order.emplace_back(offset, number);
+  std::sort(order.begin(), order.end());
+  std::string text;
+  size_t copied = 0;
+  for (const auto& [offset, number] : order) {
+    std::string_view object = pdf.substr(offset);
+    size_t stream = object.find(">>\nstream\n");
+    size_t end = object.find("endobj");
+    uint64_t length = 0;
+    if (stream == std::string_view::npos || stream > end || !valueAfter(object, "/Length", length)) {
+      continue;
+    }
+    size_t data = offset + stream + 10;
+    text.append(pdf.substr(copied, data - copied));
+    text += streamOf(pdf, doc, number);
+    copied = data + length;
+  }
+  return text.append(pdf.substr(copied));
 }
 
 // The text of object number up to its endobj (the first one: not for streams).

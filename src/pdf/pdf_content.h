@@ -1,7 +1,7 @@
 // One page's content stream as it is made: text operators for the body and
-// the page furniture, held in one buffer until the page ends. A page holds
-// at most its columns' lines, so the buffer stays small, and the stream's
-// /Length is its size. Positions are in hundredths of a point, as in the
+// the page furniture, held in one buffer until the page ends, when it is
+// compressed whole. A page holds at most its columns' lines, so the buffer
+// stays small. Positions are in hundredths of a point, as in the
 // layout; the page's first operator scales them.
 #pragma once
 

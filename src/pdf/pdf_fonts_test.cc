@@ -91,9 +91,10 @@ TEST(PdfFonts, AFaceBeyondPlaneZeroIsEmbeddedAndMapped) {
   if (::access((std::string(kFontFolder) + "NimbusMonoPS-Regular.t1").c_str(), R_OK) != 0) {
     GTEST_SKIP() << "fonts-urw-base35 is not installed";
   }
-  std::string pdf = documentWithZhe();
+  std::string packed = documentWithZhe();
   pdfcheck::Document doc;
-  ASSERT_EQ(pdfcheck::documentProblem(pdf, doc), "");
+  ASSERT_EQ(pdfcheck::documentProblem(packed, doc), "");
+  std::string pdf = pdfcheck::expanded(packed);
   std::string plane = "/F0." + std::to_string(zhe->plane);
   std::string slot = std::to_string(zhe->slot);
 
@@ -111,14 +112,17 @@ TEST(PdfFonts, AFaceBeyondPlaneZeroIsEmbeddedAndMapped) {
   EXPECT_NE(map.find(std::string(code) + " <0436>\n"), std::string::npos) << code;
   EXPECT_NE(map.find("<27> <0027>\n"), std::string::npos);  // a straight quote stays straight
 
+  // The three lengths are those of the program as it inflates: the file itself.
   std::string file = objectWith(pdf, "/Length1 ");
-  uint64_t length = 0, l1 = 0, l2 = 0, l3 = 0;
-  ASSERT_TRUE(pdfcheck::valueAfter(file, "/Length ", length));
+  uint64_t l1 = 0, l2 = 0, l3 = 0;
   ASSERT_TRUE(pdfcheck::valueAfter(file, "/Length1 ", l1));
   ASSERT_TRUE(pdfcheck::valueAfter(file, "/Length2 ", l2));
   ASSERT_TRUE(pdfcheck::valueAfter(file, "/Length3 ", l3));
-  EXPECT_EQ(l1 + l2 + l3, length);
-  EXPECT_EQ(length, readFile(std::string(kFontFolder) + "NimbusMonoPS-Regular.t1").size());
+  EXPECT_NE(file.find("/Filter /FlateDecode"), std::string::npos);
+  size_t data = file.find(">>\nstream\n") + 10;
+  std::string program = file.substr(data, file.rfind("\nendstream\n") - data);
+  EXPECT_EQ(l1 + l2 + l3, program.size());
+  EXPECT_EQ(program, readFile(std::string(kFontFolder) + "NimbusMonoPS-Regular.t1"));
 
   size_t programs = 0;
   for (size_t at = pdf.find("/FontFile "); at != std::string::npos;
@@ -151,8 +155,9 @@ TEST(PdfFonts, PlaneZeroIsWinAnsiWithoutEmbedding) {
   pdf.piece(2500, 70000, 0, std::string_view("caf\xe9 \x81", 6));
   pdf.writer.closePage();
   pdf.writer.endDocument(1);
-  std::string bytes = pdf.finished();
-  EXPECT_EQ(pdfcheck::documentProblem(bytes), "");
+  std::string packed = pdf.finished();
+  EXPECT_EQ(pdfcheck::documentProblem(packed), "");
+  std::string bytes = pdfcheck::expanded(packed);
   EXPECT_NE(bytes.find("/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences "
                        "[127 /.notdef 129 /question 141 /question 143 /question 144 /question 157 "
                        "/question] >>"),

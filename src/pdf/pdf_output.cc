@@ -1,6 +1,11 @@
 #include "pdf/pdf_output.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
 
 #include "core/diagnostic.h"
 #include "core/job_end.h"
@@ -24,7 +29,80 @@ char* putEntry(char* p, uint64_t offset) {
   return p + kEntryLength;
 }
 
+uint64_t littleEndianWord(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;  // the same value on every machine, so the same /ID
+}
+
+// Every bit of the input moves about half the bits of the output.
+uint64_t finalMix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDu;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53u;
+  return h ^ (h >> 33);
+}
+
 }  // namespace
+
+void ContentHash::mix(uint64_t word) {
+  a_ = std::rotl(a_ ^ (word * 0x87C37B91114253D5u), 31) * 0x4CF5AD432745937Fu;
+  b_ = std::rotl(b_ ^ (word * 0x9E3779B97F4A7C15u), 27) * 0xD6E8FEB86659FD93u;
+}
+
+void ContentHash::add(const char* data, size_t length) {
+  length_ += length;
+  if (tailUsed_ > 0) {
+    size_t take = std::min(length, tail_.size() - tailUsed_);
+    std::memcpy(tail_.data() + tailUsed_, data, take);
+    tailUsed_ += take;
+    data += take;
+    length -= take;
+    if (tailUsed_ < tail_.size()) return;
+    mix(littleEndianWord(tail_.data()));
+    tailUsed_ = 0;
+  }
+  for (; length >= 8; data += 8, length -= 8) mix(littleEndianWord(data));
+  std::memcpy(tail_.data(), data, length);
+  tailUsed_ = length;
+}
+
+std::array<uint64_t, 2> ContentHash::value() const {
+  ContentHash h = *this;
+  if (h.tailUsed_ > 0) {
+    std::memset(h.tail_.data() + h.tailUsed_, 0, h.tail_.size() - h.tailUsed_);
+    h.mix(littleEndianWord(h.tail_.data()));  // the length tells the padding apart
+  }
+  uint64_t a = h.a_ ^ h.length_, b = h.b_ ^ h.length_;
+  a += b;
+  b += a;
+  a = finalMix(a);
+  b = finalMix(b);
+  a += b;
+  b += a;
+  return {a, b};
+}
+
+PdfOutput::~PdfOutput() = default;
+
+void PdfOutput::FreeCompressor::operator()(libdeflate_compressor* compressor) const {
+  libdeflate_free_compressor(compressor);
+}
+
+std::string_view PdfOutput::deflate(std::string_view data) {
+  if (!compressor_) {
+    compressor_.reset(libdeflate_alloc_compressor(kFlateLevel));
+    if (!compressor_) throw std::bad_alloc();
+  }
+  size_t room = libdeflate_zlib_compress_bound(compressor_.get(), data.size());
+  if (packed_.size() < room) packed_.resize(room);
+  size_t size = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(),
+                                         packed_.data(), packed_.size());
+  // The bound always has room, so 0 (no room) cannot happen.
+  return {packed_.data(), size};
+}
 
 void PdfOutput::number(int64_t value) {
   char digits[20];
@@ -43,9 +121,11 @@ void PdfOutput::beginObject(uint32_t number) {
 }
 
 void PdfOutput::streamObject(uint32_t number, std::string_view extra, std::string_view data) {
+  std::string_view packed = deflate(data);
   beginObject(number);
-  print("<< /Length ", static_cast<uint64_t>(data.size()), extra, " >>\nstream\n");
-  write(data);
+  print("<< /Length ", static_cast<uint64_t>(packed.size()), " /Filter /FlateDecode", extra,
+        " >>\nstream\n");
+  write(packed);
   write("\nendstream\nendobj\n");
 }
 
@@ -70,6 +150,15 @@ void PdfOutput::writeXrefSection(uint32_t size, bool last) {
   }
   print("trailer\n<< /Size ", size, " /Root 1 0 R /Info 2 0 R");
   if (anySection_) print(" /Prev ", previousSection_);
+  if (last) {
+    // Two equal strings: the document was never changed after it was made.
+    std::array<uint64_t, 2> id = hash_.value();
+    std::string hex;
+    for (uint64_t half : id) {
+      for (int shift = 60; shift >= 0; shift -= 4) hex += "0123456789ABCDEF"[(half >> shift) & 15];
+    }
+    print("\n/ID [<", hex, "> <", hex, ">]");
+  }
   write(" >>\n");
   if (last) print("startxref\n", start, "\n%%EOF\n");
   pending_.clear();

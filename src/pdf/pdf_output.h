@@ -2,10 +2,15 @@
 // of each object is known when it begins, and the cross-reference table is
 // written in sections as the document grows. A section lists the objects
 // begun since the one before it and points back to that one (/Prev), so
-// only the offsets of one section are ever held.
+// only the offsets of one section are ever held. Streams are Flate
+// compressed whole, each from the one buffer that holds it, and every byte
+// written feeds the hash that becomes the document's /ID.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,7 +18,30 @@
 
 #include "core/output_sink.h"
 
+struct libdeflate_compressor;
+
 namespace quillpage {
+
+// A 128-bit hash of a byte sequence, eight bytes a step in two lanes, with a
+// final mixing of both: the same bytes give the same value whatever pieces
+// they come in, and bytes that differ anywhere give values that differ.
+class ContentHash {
+ public:
+  void add(const char* data, size_t length);
+  std::array<uint64_t, 2> value() const;
+
+ private:
+  void mix(uint64_t word);
+
+  uint64_t a_ = 0x243F6A8885A308D3u;
+  uint64_t b_ = 0x13198A2E03707344u;
+  uint64_t length_ = 0;
+  std::array<char, 8> tail_{};  // bytes short of a word
+  size_t tailUsed_ = 0;
+};
+
+// The compression level of every stream (libdeflate's scale, 1 to 12).
+inline constexpr int kFlateLevel = 1;
 
 class PdfOutput {
  public:
@@ -21,8 +49,11 @@ class PdfOutput {
   PdfOutput(OutputSink& out, std::string programName)
       : out_(out), programName_(std::move(programName)) {}
 
+  ~PdfOutput();
+
   void write(std::string_view text) {
     out_.write(text);
+    hash_.add(text.data(), text.size());
     offset_ += text.size();
   }
   void number(int64_t value);
@@ -34,12 +65,14 @@ class PdfOutput {
   // "N 0 obj\n", its offset noted for the next section.
   void beginObject(uint32_t number);
   void endObject() { write("endobj\n"); }
-  // A whole stream object; extra goes into its dictionary after /Length.
+  // A whole stream object, data compressed (/FlateDecode); extra goes into
+  // its dictionary after /Length and /Filter.
   void streamObject(uint32_t number, std::string_view extra, std::string_view data);
 
   // Writes a section for the objects begun since the last one, with its
   // trailer. size is one more than the highest object number so far. The
-  // last section ends the file with startxref and %%EOF.
+  // last section ends the file with startxref and %%EOF; its trailer holds
+  // the /ID, the hash of every byte before it.
   void writeXrefSection(uint32_t size, bool last);
 
  private:
@@ -49,8 +82,17 @@ class PdfOutput {
   void printPart(int64_t value) { number(value); }
   void printPart(uint64_t value) { number(static_cast<int64_t>(value)); }
 
+  struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const;
+  };
+
+  std::string_view deflate(std::string_view data);
+
   OutputSink& out_;
   std::string programName_;
+  ContentHash hash_;
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor_;  // made on first use
+  std::vector<char> packed_;  // the last stream compressed; as large as the largest
   uint64_t offset_ = 0;
   std::vector<std::pair<uint32_t, uint64_t>> pending_;  // object number, offset
   uint64_t previousSection_ = 0;

@@ -115,7 +115,9 @@ void PdfWriter::beginDocument() {
   timeText_ = glyphsOf(facts_.dates.timeText);
   charWidth_ = l.bodySize * 6 / 10;  // Courier's 600 thousandths, as the prolog's CW
   // The comment of bytes above 127 tells a transfer that the file is binary.
-  out_.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  // /NumCopies is the one key of a version above 1.4.
+  out_.write(facts_.copies > 1 ? "%PDF-1.7\n" : "%PDF-1.4\n");
+  out_.write("%\xE2\xE3\xCF\xD3\n");
   out_.beginObject(kCatalog);
   out_.print("<< /Type /Catalog /Pages ", kPageTree, " 0 R");
   if (facts_.copies > 1) out_.print(" /ViewerPreferences << /NumCopies ", facts_.copies, " >>");
@@ -268,7 +270,7 @@ void PdfWriter::putNumbered(const LineSlot& slot, uint32_t number, size_t blanks
 
 void PdfWriter::writeDivider() {
   const Decorations& d = decorations_;
-  content_.raw("0 G 0 w ");
+  content_.raw("0 G 50 w ");  // half a point: a hairline is all but lost in some viewers
   for (int32_t v : {d.dividerX, d.dividerTopY}) {
     content_.number(v);
     content_.raw(" ");
@@ -316,6 +318,11 @@ void PdfWriter::writeLeaf(int64_t firstPage, int64_t count) {
 }
 
 void PdfWriter::endDocument(int32_t /*pages*/) {
+  // A PDF has a page: an empty input gets one, as if it held an empty line.
+  if (pages_ == 0) {
+    openPage(1, 1);
+    closePage();
+  }
   int64_t partial = pages_ % kLeafPages;
   if (partial > 0) writeLeaf(pages_ - partial, partial);
   uint32_t size = fonts_.write(out_, afterPages(pages_), kResources);

@@ -1,8 +1,10 @@
 // The PDF document writer. It takes the page cursor's calls, as the
-// PostScript writer does, and streams a PDF 1.4 document: every page is written when it ends, its
-// content stream from one page buffer; every 256 pages close a leaf of the page tree, every 1,024
-// pages a section of the cross-reference table, so nothing grows with the length of the input. The
-// fonts, the resources and the root of the page tree come last.
+// PostScript writer does, and streams a PDF 1.4 document (1.7 with
+// /NumCopies): every page is written when it ends, its content stream
+// compressed from one page buffer; every 256 pages close a leaf of the page
+// tree, every 1,024 pages a section of the cross-reference table, so nothing
+// grows with the length of the input. The fonts, the resources and the root
+// of the page tree come last.
 #pragma once
 
 #include <cstdint>

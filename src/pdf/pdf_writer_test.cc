@@ -61,13 +61,12 @@ TEST(PdfObjects, NumbersFollowFromThePage) {
 // sections chain back by /Prev, one for each 1,024 pages and the last, and
 // each page and leaf stands at the number its page gives it.
 TEST(PdfWriter, DocumentsOfAnyLengthHoldTogether) {
-  for (int64_t pages : {0, 1, 255, 256, 257, 1023, 1024, 1025, 2049}) {
+  for (int64_t pages : {1, 255, 256, 257, 1023, 1024, 1025, 2049}) {
     std::string bytes = documentOf(pages);
     pdfcheck::Document doc;
     ASSERT_EQ(pdfcheck::documentProblem(bytes, doc), "") << pages;
     EXPECT_EQ(doc.sections.size(), static_cast<size_t>(1 + pages / 1024)) << pages;
-    uint32_t fonts = pages > 0 ? 1 : 0;  // Courier in plane 0
-    EXPECT_EQ(doc.size, afterPages(pages) + fonts) << pages;
+    EXPECT_EQ(doc.size, afterPages(pages) + 1) << pages;  // and Courier in plane 0
     std::string kids;
     for (int64_t page = 0; page < pages; ++page) {
       std::string expected = "<< /Type /Page /Parent " + std::to_string(leafObject(page)) +
@@ -113,6 +112,8 @@ TEST(PdfCheck, FindsShiftedObjectsAndWrongLengths) {
        "the /Length of object 7 is not its size"},
       {"startxref moved", {{"startxref\n", "startxref\n1"}}, "section offset"},
       {"an entry marked free", {{" 00000 n \n", " 00000 f \n"}}, "bad entry for object 1"},
+      {"no /ID", {{"\n/ID [<", "\n/IX [<"}}, "the last trailer has no /ID"},
+      {"/NumCopies under 1.4", {{"/Type /Catalog", "/NumCopies 2"}}, "no PDF 1.7 header"},
   };
   for (const auto& c : cases) {
     std::string bad = good;
@@ -124,6 +125,113 @@ TEST(PdfCheck, FindsShiftedObjectsAndWrongLengths) {
     std::string problem = pdfcheck::documentProblem(bad);
     EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.what << ": " << problem;
   }
+  // A byte changed in the compressed data of the first page: its Adler-32
+  // no longer holds.
+  std::string bad = good;
+  size_t data = bad.find(">>\nstream\n") + 10 + 6;
+  bad[data] = static_cast<char>(bad[data] ^ 0x10);
+  EXPECT_EQ(pdfcheck::documentProblem(bad), "the stream of object 7 does not inflate");
+}
+
+// Every stream is compressed, and the check reads it back as it was made.
+TEST(PdfOutput, StreamsAreFlateCompressed) {
+  std::string bytes;
+  OutputSink sink(&bytes);
+  PdfOutput out(sink, "test");
+  std::string data;
+  for (int i = 0; i < 2000; ++i) data += "(line " + std::to_string(i) + ") Tj\n";
+  out.streamObject(1, " /Length1 7", data);
+  sink.flush();
+  EXPECT_EQ(bytes.rfind("1 0 obj\n<< /Length ", 0), 0u);
+  EXPECT_NE(bytes.find(" /Filter /FlateDecode /Length1 7 >>\nstream\nx"), std::string::npos);
+  EXPECT_LT(bytes.size(), data.size() / 4);
+  pdfcheck::Document doc{{{1, 0}}, {}, 2};
+  EXPECT_EQ(pdfcheck::streamOf(bytes, doc, 1), data);
+}
+
+// The hash behind /ID depends on the bytes alone, not on how they were cut.
+TEST(ContentHash, SameBytesSameValueAnyCut) {
+  std::string text = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n and some more bytes";
+  ContentHash whole;
+  whole.add(text.data(), text.size());
+  for (size_t step : {1u, 3u, 7u, 8u, 9u}) {
+    ContentHash cut;
+    for (size_t at = 0; at < text.size(); at += step) {
+      cut.add(text.data() + at, std::min(step, text.size() - at));
+    }
+    EXPECT_EQ(cut.value(), whole.value()) << step;
+  }
+  // A byte changed, a byte more, a zero more: each gives another value in both halves.
+  std::vector<std::string> others = {text, text + "x", text + std::string(1, '\0'), text};
+  others[3][text.size() - 1] = 'T';
+  others[0][0] = '&';
+  for (const std::string& other : others) {
+    ContentHash h;
+    h.add(other.data(), other.size());
+    EXPECT_NE(h.value()[0], whole.value()[0]) << other;
+    EXPECT_NE(h.value()[1], whole.value()[1]) << other;
+  }
+}
+
+std::string idOf(const std::string& pdf) {
+  size_t at = pdf.rfind("/ID [<");
+  return at == std::string::npos ? "" : pdf.substr(at + 6, 32);
+}
+
+// The same document gives the same /ID, one that differs in a character of
+// its text another.
+TEST(PdfWriter, TheIdFollowsTheContent) {
+  auto document = [](std::string_view line) {
+    PdfForTests pdf(headerless());
+    pdf.writer.beginDocument();
+    pdf.writer.beginFile("notes.txt");
+    pdf.writer.openPage(1, 1);
+    pdf.piece(pdf.geometry.marginLeft, pdf.geometry.topY, 0, line);
+    pdf.writer.closePage();
+    pdf.writer.endDocument(1);
+    return pdf.finished();
+  };
+  std::string id = idOf(document("hello"));
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_EQ(idOf(document("hello")), id);
+  EXPECT_NE(idOf(document("hellp")), id);
+  EXPECT_NE(idOf(document("hello ")), id);
+}
+
+// /NumCopies is a key of PDF 1.7; without it the document stays 1.4.
+TEST(PdfWriter, TheHeaderNamesTheVersionItsKeysNeed) {
+  for (int copies : {1, 3}) {
+    PdfForTests pdf(headerless());
+    pdf.facts.copies = copies;
+    pdf.writer.beginDocument();
+    pdf.writer.endDocument(0);
+    std::string bytes = pdf.finished();
+    EXPECT_EQ(pdfcheck::documentProblem(bytes), "") << copies;
+    EXPECT_EQ(bytes.substr(0, 9), copies > 1 ? "%PDF-1.7\n" : "%PDF-1.4\n");
+    EXPECT_EQ(bytes.find("/NumCopies 3") != std::string::npos, copies > 1);
+  }
+}
+
+// An empty input still makes a page: blank, with the header and the
+// banners of the file.
+TEST(PdfWriter, AnEmptyInputGetsOneBlankPage) {
+  Settings s;
+  s.classification = "SECRET";
+  PdfForTests pdf(s);
+  pdf.writer.beginDocument();
+  pdf.writer.beginFile("empty.txt");
+  pdf.writer.endDocument(0);
+  std::string bytes = pdf.finished();
+  pdfcheck::Document doc;
+  ASSERT_EQ(pdfcheck::documentProblem(bytes, doc), "");
+  EXPECT_NE(pdfcheck::objectOf(bytes, doc, kPageTree).find("/Count 1 /Kids"), std::string::npos);
+  std::string content = pdfcheck::streamOf(bytes, doc, contentsObject(0));
+  EXPECT_NE(content.find("(empty.txt) Tj\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("(1) Tj\n"), std::string::npos) << content;
+  size_t banner = content.find("(SECRET) Tj");
+  ASSERT_NE(banner, std::string::npos) << content;
+  EXPECT_NE(content.find("(SECRET) Tj", banner + 1), std::string::npos) << content;
+  EXPECT_EQ(content.find("/F0.0"), std::string::npos) << content;  // no body text
 }
 
 std::string pageContent(const std::string& bytes) {
@@ -208,7 +316,7 @@ TEST(PdfFurniture, WhereThePrologPutsIt) {
            "q 0 0.01 -0.01 0 595 0 cm\n",  // 90 rotate 0 -59500 translate
            "0.7 g 3600 50600 7200 3600 re 74500 50600 7200 3600 re f "
            "0.95 g 10800 50600 63700 1800 re f\n",
-           "0 G 0 w 42650 49200 m 42650 5300 l S\n",  // the divider
+           "0 G 50 w 42650 49200 m 42650 5300 l S\n",  // the divider, half a point wide
            "1 g ",                                    // the page number, white
            "(SECRET) Tj\n",
            "(Memo) Tj\n",
