@@ -1,6 +1,8 @@
 # The Debian package: the program, its manual page (compressed, as Debian
 # keeps them), the README, the copyright file and the changelog as its
-# documentation (changelog.Debian.gz: the changes of the packaging); the libraries it needs come from dpkg-shlibdeps. Made with
+# documentation (changelog.Debian.gz: the changes of the packaging); the
+# libraries it links come from dpkg-shlibdeps, the one it loads is named
+# below. Made with
 # `cpack --config build/CPackConfig.cmake -B build/package`
 # (scripts/package builds, checks and installs it).
 include(GNUInstallDirs)
@@ -38,6 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "quillpage developers <quillpage@example.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/quillpage")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded when a PDF is made, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdeflate0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-urw-base35)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn plain text into PostScript or PDF")
 # The extended description; CPack puts the summary in front and indents.

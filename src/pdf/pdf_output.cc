@@ -1,7 +1,5 @@
 #include "pdf/pdf_output.h"
 
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "core/diagnostic.h"
 #include "core/job_end.h"
+#include "pdf/deflate_library.h"
 
 namespace quillpage {
 
@@ -88,18 +87,19 @@ std::array<uint64_t, 2> ContentHash::value() const {
 PdfOutput::~PdfOutput() = default;
 
 void PdfOutput::FreeCompressor::operator()(libdeflate_compressor* compressor) const {
-  libdeflate_free_compressor(compressor);
+  deflateLibrary("").freeCompressor(compressor);  // loaded when it was made
 }
 
 std::string_view PdfOutput::deflate(std::string_view data) {
+  const DeflateLibrary& library = deflateLibrary(programName_);
   if (!compressor_) {
-    compressor_.reset(libdeflate_alloc_compressor(kFlateLevel));
+    compressor_.reset(library.allocCompressor(kFlateLevel));
     if (!compressor_) throw std::bad_alloc();
   }
-  size_t room = libdeflate_zlib_compress_bound(compressor_.get(), data.size());
+  size_t room = library.zlibCompressBound(compressor_.get(), data.size());
   if (packed_.size() < room) packed_.resize(room);
-  size_t size = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(),
-                                         packed_.data(), packed_.size());
+  size_t size = library.zlibCompress(compressor_.get(), data.data(), data.size(), packed_.data(),
+                                     packed_.size());
   // The bound always has room, so 0 (no room) cannot happen.
   return {packed_.data(), size};
 }
