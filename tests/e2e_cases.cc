@@ -34,8 +34,8 @@ std::vector<Case> commonCases();
 const std::vector<Case>& allCases() {
   static const std::vector<Case> cases = [] {
     std::vector<Case> all = commonCases();
-    for (auto topic :
-         {textCases, outputCases, valueCases, titleCases, shellCases, lookalikeCases, pdfCases}) {
+    for (auto topic : {textCases, outputCases, valueCases, titleCases, shellCases,
+                       overstrikeCases, lookalikeCases, pdfCases}) {
       std::vector<Case> more = topic();
       all.insert(all.end(), more.begin(), more.end());
     }

@@ -106,6 +106,7 @@ std::vector<Case> outputCases();  // e2e_cases_output.cc: where the document goe
 std::vector<Case> valueCases();   // e2e_cases_values.cc: option values out of range
 std::vector<Case> titleCases();   // e2e_cases_titles.cc: titles and banners that do not fit
 std::vector<Case> shellCases();   // e2e_cases_shell.cc: locale, help, the conventions of a shell
+std::vector<Case> overstrikeCases();  // e2e_cases_overstrike.cc: bold and underline by backspace
 std::vector<Case> pdfCases();     // e2e_cases_pdf.cc: what a PDF document holds whatever its input
 std::vector<Case> lookalikeCases();  // e2e_cases_lookalikes.cc: look-alikes in place of ?
 

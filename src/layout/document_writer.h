@@ -43,6 +43,9 @@ class DocumentWriter {
   // Any bytes: control bytes are the writer's to make harmless.
   virtual void putText(const LineSlot& slot, size_t blanks, const char* text, size_t length) = 0;
   // Characters written (plane << 8 | slot) as the glyph planes have them.
+  // An overstruck one carries its style in the top bits (kBoldGlyph,
+  // kUnderlinedGlyph of layout/plane_runs.h): shown bold, underlined or
+  // both, still one column; the writer shows a run of one style at a time.
   virtual void putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                          size_t length) = 0;
   // The fast path's text: no byte below 0x20, no 0x7F, and (in UTF-8) none

@@ -8,6 +8,30 @@
 
 namespace quillpage {
 
+// An overstruck character carries its style in the code's top bits, which
+// no plane reaches: bold (X backspace X) and underlined (_ backspace X).
+inline constexpr char16_t kBoldGlyph = 0x4000;
+inline constexpr char16_t kUnderlinedGlyph = 0x8000;
+inline constexpr char16_t kGlyphStyles = kBoldGlyph | kUnderlinedGlyph;
+
+inline char16_t styleOf(char16_t glyph) { return static_cast<char16_t>(glyph & kGlyphStyles); }
+inline char16_t unstyled(char16_t glyph) { return static_cast<char16_t>(glyph & 0x3FFF); }
+
+inline bool anyStyled(const char16_t* glyphs, size_t length) {
+  unsigned all = 0;
+  for (size_t i = 0; i < length; ++i) all |= glyphs[i];
+  return (all & kGlyphStyles) != 0;
+}
+
+// The end of the run from start whose glyphs all have the style of the
+// first, as far as mask tells styles apart.
+inline size_t styleRunEnd(const char16_t* glyphs, size_t start, size_t length, char16_t mask) {
+  unsigned style = glyphs[start] & mask;
+  size_t i = start + 1;
+  while (i < length && (glyphs[i] & mask) == style) ++i;
+  return i;
+}
+
 inline int planeOf(char16_t glyph) { return glyph >> 8; }
 
 inline bool inEveryPlane(char16_t glyph) { return glyph < 0x80; }

@@ -9,7 +9,8 @@
 //   "end N"                       the document ends with N pages
 // Every kind of piece is recorded alike: text and fast-path bytes as they
 // are, a numbered piece with its "%7lu:" prefix, characters of the glyph
-// planes in UTF-8. With columns, it takes plain lines a column at a time
+// planes in UTF-8, an overstruck run between "<b>", "<u>" or "<bu>" and
+// "</>". With columns, it takes plain lines a column at a time
 // as a writer may, to show that the cursor hands out the same slots then.
 #pragma once
 
@@ -66,8 +67,16 @@ class RecordingWriter final : public DocumentWriter {
   void putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                  size_t length) override {
     std::string text;
-    for (size_t i = 0; i < length; ++i) {
-      appendUtf8(text, slotCodePoint(planeOf(glyphs[i]), static_cast<uint8_t>(glyphs[i] & 0xff)));
+    for (size_t i = 0; i < length;) {
+      size_t end = styleRunEnd(glyphs, i, length, kGlyphStyles);
+      char16_t style = styleOf(glyphs[i]);
+      if (style != 0)
+        text += style == kBoldGlyph ? "<b>" : style == kUnderlinedGlyph ? "<u>" : "<bu>";
+      for (; i < end; ++i) {
+        char16_t g = unstyled(glyphs[i]);
+        appendUtf8(text, slotCodePoint(planeOf(g), static_cast<uint8_t>(g & 0xff)));
+      }
+      if (style != 0) text += "</>";
     }
     piece(slot, blanks, text);
   }

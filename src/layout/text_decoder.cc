@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "core/ascii_case.h"
 #include "layout/glyph_planes.h"
 #include "layout/glyph_planes_data.h"
+#include "layout/plane_runs.h"
 
 namespace quillpage {
 namespace {
@@ -149,7 +151,76 @@ void decodeUtf8(std::string_view bytes, bool startOfInput, GlyphWriter& w) {
   }
 }
 
+bool strikes(char16_t code) { return code >= 0x20 && code != 0x7F; }
+
+// The one character that the strikes of a group leave, with its style, or
+// 0 when they do not agree on one (neither '_' nor the same character).
+char16_t overstruck(const char16_t* strikes, size_t count) {
+  char16_t base = 0;
+  int baseStrikes = 0;
+  bool underscore = false;
+  for (size_t i = 0; i < count; ++i) {
+    char16_t c = strikes[i];
+    if (c == '_') {
+      underscore = true;
+    } else if (base == 0 || c == base) {
+      base = c;
+      ++baseStrikes;
+    } else {
+      return 0;
+    }
+  }
+  if (base == 0) return static_cast<char16_t>('_' | kBoldGlyph);  // underscores alone
+  auto code = static_cast<unsigned>(base);
+  if (baseStrikes > 1) code |= kBoldGlyph;
+  if (underscore) code |= kUnderlinedGlyph;
+  return static_cast<char16_t>(code);
+}
+
 }  // namespace
+
+bool resolveOverstrike(std::u16string& codes, size_t from) {
+  char16_t* text = codes.data();
+  size_t length = codes.size();
+  size_t out = from;
+  bool found = false;
+  char16_t group[16];
+  for (size_t i = from; i < length;) {
+    // A group: a printable character, then backspace and one again, and on.
+    size_t count = 0;
+    size_t end = i;
+    if (strikes(text[i])) {
+      group[count++] = text[end++];
+      while (count < std::size(group) && end + 1 < length && text[end] == '\b' &&
+             strikes(text[end + 1])) {
+        group[count++] = text[end + 1];
+        end += 2;
+      }
+    }
+    char16_t one = count > 1 ? overstruck(group, count) : 0;
+    if (one != 0) {
+      text[out++] = one;
+      found = true;
+      i = end;
+    } else {
+      // Not a pair: its first character stays, and the rest is seen again.
+      text[out++] = text[i++];
+    }
+  }
+  codes.resize(out);
+  return found;
+}
+
+size_t findLineSeparator(std::string_view bytes) {
+  for (size_t at = bytes.find('\xE2'); at != std::string_view::npos;
+       at = bytes.find('\xE2', at + 1)) {
+    if (at + 2 < bytes.size() && bytes[at + 1] == '\x80' &&
+        (bytes[at + 2] == '\xA8' || bytes[at + 2] == '\xA9')) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
 
 // The bounds on the second byte are what rule out overlong forms,
 // surrogates and values above U+10FFFF.

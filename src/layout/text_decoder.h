@@ -40,4 +40,17 @@ Utf8Sequence decodeUtf8Sequence(const uint8_t* p, const uint8_t* end);
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                        std::u16string& out);
 
+// The overstrike of typewriter output, in codes decodeLineCodes made, from
+// from on: a character struck again over a backspace becomes one character
+// marked bold (kBoldGlyph, layout/plane_runs.h), one struck with '_' (either
+// first) underlined, and both for "_\bX\bX". Only printable characters pair;
+// any other backspace stays. Returns whether any pair was found; when none
+// was, codes are as they were.
+bool resolveOverstrike(std::u16string& codes, size_t from);
+
+// Under UTF-8, the line and paragraph separators (U+2028, U+2029) end a
+// line as a line feed would: the offset of the first in bytes, or npos.
+size_t findLineSeparator(std::string_view bytes);
+inline constexpr size_t kLineSeparatorLength = 3;
+
 }  // namespace quillpage

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/glyph_planes.h"
+#include "layout/plane_runs.h"
 
 namespace quillpage {
 namespace {
@@ -248,6 +249,85 @@ TEST(DecodeLine, Utf8InvalidBytesAreWindows1252) {
     EXPECT_EQ(decodeLine(c.bytes, TextEncoding::utf8, true, out), 0u) << c.name;
     expectSameGlyphs(out, planeZeroSlots(c.slots), c.name);
   }
+}
+
+// The codes as the tests below spell them: a styled character in braces
+// with b, u or bu before it, a backspace ^H, any other code as UTF-8 of its
+// slot's character.
+std::string struck(const std::u16string& codes) {
+  std::string text;
+  for (char16_t code : codes) {
+    char16_t style = styleOf(code);
+    char16_t bare = unstyled(code);
+    if (style != 0) text += style == kBoldGlyph ? "{b" : style == kUnderlinedGlyph ? "{u" : "{bu";
+    char32_t c = bare == '\b' ? 0 : slotCodePoint(planeOf(bare), static_cast<uint8_t>(bare));
+    if (bare == '\b') {
+      text += "^H";
+    } else if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    if (style != 0) text += '}';
+  }
+  return text;
+}
+
+// Overstrike as typewriter output means it: the same character again is
+// bold, an underscore either side underlined, both in one group both; any
+// other backspace stays, and a line without a pair is left as it was.
+TEST(Overstrike, PairsBecomeOneStyledCharacter) {
+  struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::string shown;  // as struck() spells it; "" for a line left alone
+  } cases[] = {
+      {"bold", "N\bNA\bAM\bME\bE", TextEncoding::ascii, "{bN}{bA}{bM}{bE}"},
+      {"underscore first", "_\bO_\bP", TextEncoding::ascii, "{uO}{uP}"},
+      {"underscore after", "O\b_", TextEncoding::ascii, "{uO}"},
+      {"bold and underlined", "_\bX\bX", TextEncoding::ascii, "{buX}"},
+      {"bold, then underlined", "X\bX\b_", TextEncoding::ascii, "{buX}"},
+      {"struck three times", "X\bX\bX", TextEncoding::ascii, "{bX}"},
+      {"underscore over itself", "_\b_", TextEncoding::ascii, "{b_}"},
+      {"amid plain text", "a b\bbc d", TextEncoding::ascii, "a {bb}c d"},
+      {"two characters disagree, a pair after", "a\bb\bb", TextEncoding::ascii, "a^H{bb}"},
+      {"latin1 byte", "caf\xE9\b\xE9", TextEncoding::latin1, "caf{b\xC3\xA9}"},
+      {"utf-8 two bytes", "\xC3\xA9\b\xC3\xA9", TextEncoding::utf8, "{b\xC3\xA9}"},
+      {"utf-8 beyond plane 0", "\xD0\x96\b\xD0\x96_\b\xD0\x96", TextEncoding::utf8,
+       "{b\xD0\x96}{u\xD0\x96}"},
+      {"two characters disagree", "a\bb", TextEncoding::ascii, ""},
+      {"backspace first", "\bx", TextEncoding::ascii, ""},
+      {"backspace last", "x\b", TextEncoding::ascii, ""},
+      {"tabs do not pair", "\t\b\t", TextEncoding::ascii, ""},
+      {"control bytes do not pair", "\x01\b\x01 \x7F\b\x7F", TextEncoding::ascii, ""},
+      {"two backspaces", "x\b\bx", TextEncoding::ascii, ""},
+  };
+  for (const auto& c : cases) {
+    std::u16string codes = u"12";  // a prefix before from, never touched
+    decodeLineCodes(c.bytes, c.encoding, false, codes);
+    std::u16string before = codes;
+    bool found = resolveOverstrike(codes, 2);
+    EXPECT_EQ(found, !c.shown.empty()) << c.name;
+    EXPECT_EQ(codes.substr(0, 2), u"12") << c.name;
+    if (found) {
+      EXPECT_EQ(struck(codes.substr(2)), c.shown) << c.name;
+    } else {
+      EXPECT_EQ(codes, before) << c.name;
+    }
+  }
+}
+
+TEST(Overstrike, FindsLineSeparators) {
+  EXPECT_EQ(findLineSeparator("ab\xE2\x80\xA8."), 2u);
+  EXPECT_EQ(findLineSeparator("\xE2\x82\xAC\xE2\x80\xA9"), 3u);
+  EXPECT_EQ(findLineSeparator("\xE2\x80\xAA \xE2\x80"), std::string_view::npos);
+  EXPECT_EQ(findLineSeparator("plain"), std::string_view::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/word_bytes.h"
 #include "layout/clock.h"
 #include "layout/glyph_planes.h"
+#include "layout/plane_runs.h"
 #include "layout/text_decoder.h"
 
 namespace quillpage {
@@ -202,6 +203,7 @@ void PdfWriter::writeBands() {
 void PdfWriter::openPage(int32_t filePage, int32_t /*documentPage*/) {
   const PageGeometry& l = geometry_;
   content_.clear();
+  underlines_.clear();
   // Hundredths of a point; a landscape page is turned as the prolog turns it.
   if (facts_.rotated) {
     content_.raw("q 0 0.01 -0.01 0 ");
@@ -243,8 +245,56 @@ void PdfWriter::putText(const LineSlot& slot, size_t blanks, const char* text, s
 
 void PdfWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                           size_t length) {
+  if (anyStyled(glyphs, length)) [[unlikely]] {
+    putStyled(slot, blanks, glyphs, length);
+    return;
+  }
   moveToPiece(slot, blanks);
   content_.show(body_, geometry_.bodySize, glyphs, length);
+}
+
+// Each run of one weight shown in its face; the underlined stretches kept
+// for the end of the page's text, where paths may be drawn. The line lies
+// where Courier draws its underscore.
+void PdfWriter::putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
+                          size_t length) {
+  for (size_t i = 0; i < length;) {
+    size_t end = styleRunEnd(glyphs, i, length, kBoldGlyph);
+    int face = body_;
+    if ((glyphs[i] & kBoldGlyph) != 0) {
+      if (boldFace_ < 0) boldFace_ = fonts_.face("Courier-Bold");
+      face = boldFace_;
+    }
+    unstyled_.clear();
+    for (size_t k = i; k < end; ++k) unstyled_.push_back(unstyled(glyphs[k]));
+    moveToPiece(slot, blanks + i);
+    content_.show(face, geometry_.bodySize, unstyled_.data(), unstyled_.size());
+    i = end;
+  }
+  int32_t size = geometry_.bodySize;
+  for (size_t i = 0; i < length;) {
+    size_t end = styleRunEnd(glyphs, i, length, kUnderlinedGlyph);
+    if ((glyphs[i] & kUnderlinedGlyph) != 0) {
+      underlines_.push_back({slot.x + static_cast<int32_t>(blanks + i) * charWidth_,
+                             slot.y - size / 10 - size / 40,
+                             static_cast<int32_t>(end - i) * charWidth_, size / 20});
+    }
+    i = end;
+  }
+}
+
+void PdfWriter::writeUnderlines() {
+  if (underlines_.empty()) return;
+  content_.raw("0 g");
+  for (const auto& line : underlines_) {
+    for (int32_t v : line) {
+      content_.raw(" ");
+      content_.number(v);
+    }
+    content_.raw(" re");
+  }
+  content_.raw(" f\n");
+  underlines_.clear();
 }
 
 void PdfWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text, size_t length) {
@@ -285,6 +335,7 @@ void PdfWriter::writeDivider() {
 
 void PdfWriter::closePage() {
   content_.endText();
+  writeUnderlines();
   if (decorations_.divider) writeDivider();
   if (geometry_.classified) {
     content_.beginText();

@@ -7,6 +7,7 @@
 // of the page tree come last.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,6 +92,8 @@ class PdfWriter final : public DocumentWriter {
   void writeDivider();
   void writeLeaf(int64_t firstPage, int64_t count);
   void moveToPiece(const LineSlot& slot, size_t blanks);
+  void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
+  void writeUnderlines();
 
   PdfOutput out_;
   PdfFonts fonts_;
@@ -117,6 +120,12 @@ class PdfWriter final : public DocumentWriter {
   int classificationFace_ = 0;
   int32_t charWidth_ = 0;  // of the body font, exactly
   int64_t pages_ = 0;
+  // Courier-Bold, named once a page shows overstruck text.
+  int boldFace_ = -1;
+  std::u16string unstyled_;  // a styled run's glyphs, without their styles
+  // x, y, width, height of the lines under underlined runs, drawn with the page's
+  // other paths after its text.
+  std::vector<std::array<int32_t, 4>> underlines_;
 };
 
 }  // namespace quillpage

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "core/literal.h"
+#include "layout/plane_runs.h"
 #include "layout/text_decoder.h"
 #include "postscript/document_text.h"
+#include "postscript/font_planes.h"
 #include "postscript/prolog.h"
 
 namespace quillpage {
@@ -56,6 +58,40 @@ template <bool Numbered>
   return column.taken();
 }
 
+// The bold body face under BodyB (and BodyB1 up, BodyBA, in a document of
+// several planes), re-encoded as the prolog's faces are; BL shows a run of
+// plane 0 in it as L does, BR a text of runs as R does; UL draws the line
+// under W columns from column N: "Y X N W UL". The line lies where Courier
+// draws its underscore.
+void writeStyleDefinitions(OutputSink& out, const PageGeometry& g) {
+  int planes = documentPlanes(g.encoding);
+  if (planes == 0) {
+    out.print("/BodyB /Courier-Bold findfont ", g.bodySize, " scalefont def\n");
+  } else {
+    for (int plane = 0; plane < planes; ++plane) {
+      out.print("/FB-P", plane, " P", plane, " /Courier-Bold RE\n");
+    }
+    out.print("/BodyB /FB-P0 findfont ", g.bodySize, " scalefont def\n");
+  }
+  if (planes > 1) {
+    for (int plane = 1; plane < planes; ++plane) {
+      out.print("/BodyB", plane, " /FB-P", plane, " findfont ", g.bodySize, " scalefont def\n");
+    }
+    out.write("/BodyBA [BodyB");
+    for (int plane = 1; plane < planes; ++plane) out.print(" BodyB", plane);
+    out.write(
+        "] def\n"
+        "/BR { CW mul add /Rx exch def /Ry exch def 0 exch\n"
+        "      { dup type /stringtype eq\n"
+        "        { exch dup CW mul Rx add Ry moveto 1 index length add exch show }\n"
+        "        { BodyBA exch get setfont } ifelse } forall pop BodyF setfont } def\n");
+  }
+  out.write("/BL { BodyB setfont L BodyF setfont } def\n");
+  out.print("/UL { CW mul 4 1 roll CW mul add exch ", g.bodySize / 10,
+            " sub gsave newpath moveto 0 rlineto ", g.bodySize / 20,
+            " setlinewidth stroke grestore } def\n");
+}
+
 }  // namespace
 
 PostScriptWriter::PostScriptWriter(OutputSink& out, const PageGeometry& geometry,
@@ -87,6 +123,7 @@ void PostScriptWriter::beginFile(std::string_view title) {
 }
 
 void PostScriptWriter::openPage(int32_t filePage, int32_t documentPage) {
+  boldDefined_ = false;
   out_.write("%%Page: ");
   out_.number(filePage);
   out_.put(' ');
@@ -112,6 +149,10 @@ void PostScriptWriter::putText(const LineSlot& slot, size_t blanks, const char* 
 // plane 0 is written as any other text.
 void PostScriptWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                                  size_t length) {
+  if (anyStyled(glyphs, length)) [[unlikely]] {
+    putStyled(slot, blanks, glyphs, length);
+    return;
+  }
   if (allInPlaneZero(glyphs, length)) {
     std::string bytes(glyphs, glyphs + length);
     putText(slot, blanks, bytes.data(), length);
@@ -121,6 +162,47 @@ void PostScriptWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char
   p = putSlot(p, slotText(slot));
   *p++ = ' ';
   out_.commit(quillpage::putText(formatDecimal(p, static_cast<int64_t>(blanks)), " R\n"));
+}
+
+// A command a run of one style and one for each underlined stretch, each
+// at its column from the slot.
+void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
+                                 size_t length) {
+  if (!boldDefined_) {
+    writeStyleDefinitions(out_, geometry_);
+    boldDefined_ = true;
+  }
+  const SlotText& at = slotText(slot);
+  std::string_view position(at.data(), static_cast<size_t>(at[23]));
+  for (size_t i = 0; i < length;) {
+    size_t end = styleRunEnd(glyphs, i, length, kBoldGlyph);
+    bool bold = (glyphs[i] & kBoldGlyph) != 0;
+    unstyled_.clear();
+    for (size_t k = i; k < end; ++k) unstyled_.push_back(unstyled(glyphs[k]));
+    size_t n = unstyled_.size();
+    bool runs = !allInPlaneZero(unstyled_.data(), n);
+    char* p = out_.reserve(runsRoom(n) + kLineEndRoom);
+    if (runs) {
+      p = putRuns(p, unstyled_.data(), n);
+    } else {
+      std::string bytes(unstyled_.begin(), unstyled_.end());
+      p = putLiteral(p, bytes.data(), n);
+    }
+    p = putSlot(p, at);
+    *p++ = ' ';
+    p = formatDecimal(p, static_cast<int64_t>(blanks + i));
+    p = quillpage::putText(p, runs ? (bold ? " BR\n" : " R\n") : (bold ? " BL\n" : " L\n"));
+    out_.commit(p);
+    i = end;
+  }
+  for (size_t i = 0; i < length;) {
+    size_t end = styleRunEnd(glyphs, i, length, kUnderlinedGlyph);
+    if ((glyphs[i] & kUnderlinedGlyph) != 0) {
+      out_.print(position, " ", static_cast<int32_t>(blanks + i), " ",
+                 static_cast<int32_t>(end - i), " UL\n");
+    }
+    i = end;
+  }
 }
 
 void PostScriptWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text,

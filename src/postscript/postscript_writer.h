@@ -2,7 +2,11 @@
 // ("%%Page:", StartPage, the line commands, EndPage) and the trailer. Each
 // piece of a line is one command of the prolog's (T, L, R, K before a
 // continued piece) at its slot's " Y X", made once for every slot of a
-// page: positions repeat page after page.
+// page: positions repeat page after page. A piece with overstruck
+// characters is a command a run: BL shows a run in bold, UL underlines
+// columns; the page that first needs them defines them, with the bold
+// face, so a document without them keeps its prolog and every page stands
+// alone.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +53,7 @@ class PostScriptWriter final : public DocumentWriter {
 
  private:
   const SlotText& slotText(const LineSlot& slot) const;
+  void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
 
   OutputSink& out_;
   const PageGeometry& geometry_;
@@ -58,6 +63,9 @@ class PostScriptWriter final : public DocumentWriter {
   std::optional<TitleFit> fit_;  // made when the facts are final: at beginDocument
   std::string title_;  // of the current input, fitted to its room, as a document text
   LineNumberDigits numbers_;
+  // On this page: the bold face and the procedures of styled runs.
+  bool boldDefined_ = false;
+  std::u16string unstyled_;  // a styled run's glyphs, without their styles
 };
 
 }  // namespace quillpage

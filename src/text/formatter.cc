@@ -196,10 +196,28 @@ size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::strin
   return missing;
 }
 
+// A line with a backspace: when some of them overstrike, laid out as
+// codes carrying the styles, each pair one column; else not at all (false),
+// to go the way it went before.
+bool formatOverstruck(PageCursor& cursor, std::string_view prefix, std::string_view text,
+                      bool startOfInput, LineScratch& scratch, size_t& missing) {
+  scratch.wide.assign(prefix.begin(), prefix.end());
+  size_t lost = decodeLineCodes(text, cursor.geometry().encoding, startOfInput, scratch.wide);
+  if (!resolveOverstrike(scratch.wide, prefix.size())) return false;
+  layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs);
+  missing = lost;
+  return true;
+}
+
 // One line after its number prefix; returns the characters without a glyph.
+// plain: the text is known to be ASCII.
 size_t formatText(PageCursor& cursor, std::string_view prefix, std::string_view text,
-                  bool startOfInput, LineScratch& scratch) {
-  if (cursor.geometry().encoding == TextEncoding::utf8 && !isAscii(text)) {
+                  bool startOfInput, bool plain, LineScratch& scratch) {
+  if (text.find('\b') != std::string_view::npos) [[unlikely]] {
+    size_t missing = 0;
+    if (formatOverstruck(cursor, prefix, text, startOfInput, scratch, missing)) return missing;
+  }
+  if (cursor.geometry().encoding == TextEncoding::utf8 && !plain && !isAscii(text)) {
     return formatDecodedLine(cursor, prefix, text, startOfInput, scratch);
   }
   // The prefix stands in the buffer right before the text.
@@ -334,17 +352,21 @@ class LongLine {
   size_t position_ = 0;  // within the current tab stop
 };
 
-// A read of a UTF-8 line, decoded as a line read whole is: laid out as
-// bytes while its glyphs are in plane 0. Returns the characters without a
+// A read of a long line, decoded as a line read whole is: laid out as
+// bytes while its glyphs are in plane 0 and none is overstruck (a pair
+// that two reads part stays as it is). Returns the characters without a
 // glyph, counted also where a cut line drops them.
-size_t putDecoded(LongLine& line, std::string_view text, bool signature, LineScratch& scratch) {
-  if (!line.wide() && isAscii(text)) {
+size_t putRead(LongLine& line, std::string_view text, TextEncoding encoding, bool signature,
+               LineScratch& scratch) {
+  bool struck = text.find('\b') != std::string_view::npos;
+  if (!struck && !line.wide() && (encoding != TextEncoding::utf8 || isAscii(text))) {
     if (!line.full()) line.put(text);
     return 0;
   }
   scratch.wide.clear();
-  size_t missing = decodeLineCodes(text, TextEncoding::utf8, signature, scratch.wide);
+  size_t missing = decodeLineCodes(text, encoding, signature, scratch.wide);
   if (line.full()) return missing;
+  if (struck) resolveOverstrike(scratch.wide, 0);
   char16_t planes = 0;
   for (char16_t code : scratch.wide) planes |= code;
   if (!line.wide() && planes < 0x100) {
@@ -354,6 +376,22 @@ size_t putDecoded(LongLine& line, std::string_view text, bool signature, LineScr
     line.put(std::u16string_view(scratch.wide));
   }
   return missing;
+}
+
+// The bytes at the end of a read with a backspace that an overstrike may
+// go on from into the next read: the last character and the backspaces and
+// characters struck with it. They wait for that read, so a pair stays whole.
+size_t struckTail(std::string_view text, bool utf8) {
+  constexpr size_t kMostWaiting = 64;
+  if (text.find('\b') == std::string_view::npos) return 0;
+  size_t at = text.size();
+  if (at > 0 && text[at - 1] == '\b') --at;
+  while (at > 0 && text.size() - at < kMostWaiting) {
+    at -= utf8 ? lastCharacter(text.data(), at).length : 1;
+    if (at == 0 || text[at - 1] != '\b') break;
+    --at;
+  }
+  return text.size() - at <= kMostWaiting ? text.size() - at : 0;
 }
 
 // One read of a long line: its text, without the line end, and whether the
@@ -399,21 +437,20 @@ uint64_t formatLongLine(InputSource& in, PageCursor& cursor, char* buffer, size_
   LongLine line(cursor, scratch);
   line.put(std::string_view(prefix, prefixLength));
   line.putBlanks(start.column - prefixLength);
-  bool utf8 = cursor.geometry().encoding == TextEncoding::utf8;
+  TextEncoding encoding = cursor.geometry().encoding;
+  bool utf8 = encoding == TextEncoding::utf8;
   // The text begins here, which the input's signature may open.
   bool signature = lines.startOfInput && start.column == prefixLength;
   uint64_t missing = 0;
   for (;;) {
     std::string_view text(buffer + from, read.length - from);
     size_t waiting = 0;
-    if (!utf8) {
-      if (!line.full()) line.put(text);
-    } else {
-      if (!read.last) waiting = waitingBytes(text.data(), text.size());
-      text.remove_suffix(waiting);
-      missing += putDecoded(line, text, signature, scratch);
-      std::memmove(buffer, text.data() + text.size(), waiting);
+    if (!read.last) {
+      waiting = std::max(utf8 ? waitingBytes(text.data(), text.size()) : 0, struckTail(text, utf8));
     }
+    text.remove_suffix(waiting);
+    missing += putRead(line, text, encoding, signature && utf8, scratch);
+    std::memmove(buffer, text.data() + text.size(), waiting);
     if (read.last) break;
     read = readOn(in, buffer, waiting, limit);
     from = 0;
@@ -422,6 +459,32 @@ uint64_t formatLongLine(InputSource& in, PageCursor& cursor, char* buffer, size_
   line.finish();
   lines.textSeen = true;
   ++lines.lineNumber;
+  return missing;
+}
+
+// A line that one read holds, without its line end, at textStart with
+// room before it for the number prefix. Returns the characters without a
+// glyph.
+uint64_t formatShortLine(PageCursor& cursor, char* textStart, size_t length, bool plain,
+                         InputLines& lines, LineScratch& scratch) {
+  std::string_view line(textStart, length);
+  uint64_t missing = 0;
+  // A form-feed line breaks the column (once there is text); what follows
+  // the form feed is a line of its own, unless it is only blanks.
+  for (size_t feed; (feed = formFeedOf(line)) != std::string_view::npos;) {
+    if (lines.textSeen) cursor.nextColumn();
+    line.remove_prefix(feed + 1);
+  }
+  bool formFeedOnly = line.size() < length && std::all_of(line.begin(), line.end(), isBlank);
+  if (!formFeedOnly) {
+    // The number goes in front of the text, over what the form feeds left.
+    char* text = textStart + (length - line.size());
+    const char* start = lines.lineNumbers ? writeLinePrefix(text, lines.lineNumber) : text;
+    missing = formatText(cursor, std::string_view(start, static_cast<size_t>(text - start)), line,
+                         lines.startOfInput, plain, scratch);
+    lines.textSeen = true;
+    ++lines.lineNumber;
+  }
   return missing;
 }
 
@@ -459,24 +522,20 @@ uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title,
       continue;
     }
     size_t length = textStart[count - 1] == '\n' ? count - 1 : count;
-    std::string_view line(textStart, length);
-    // A form-feed line breaks the column (once there is text); what follows
-    // the form feed is a line of its own, unless it is only blanks.
-    for (size_t feed; (feed = formFeedOf(line)) != std::string_view::npos;) {
-      if (lines.textSeen) cursor.nextColumn();
-      line.remove_prefix(feed + 1);
+    char* from = textStart;
+    bool plain = highSpecial && isAscii(std::string_view(from, length));
+    if (highSpecial && !plain) {
+      // A line or paragraph separator ends a line as a line feed does; the
+      // next line's number prefix goes over the one laid out.
+      for (size_t at;
+           (at = findLineSeparator(std::string_view(from, length))) != std::string_view::npos;) {
+        missingGlyphs += formatShortLine(cursor, from, at, false, lines, scratch);
+        from += at + kLineSeparatorLength;
+        length -= at + kLineSeparatorLength;
+        lines.startOfInput = false;
+      }
     }
-    bool formFeedOnly = line.size() < length && std::all_of(line.begin(), line.end(), isBlank);
-    if (!formFeedOnly) {
-      // The number goes in front of the text, over what the form feeds left.
-      char* text = textStart + (length - line.size());
-      const char* start = lineNumbers ? writeLinePrefix(text, lines.lineNumber) : text;
-      missingGlyphs +=
-          formatText(cursor, std::string_view(start, static_cast<size_t>(text - start)), line,
-                     lines.startOfInput, scratch);
-      lines.textSeen = true;
-      ++lines.lineNumber;
-    }
+    missingGlyphs += formatShortLine(cursor, from, length, plain, lines, scratch);
   }
   cursor.endFile();
   return missingGlyphs;

@@ -456,5 +456,65 @@ TEST(FormatUtf8, LongLinesCountCharactersWithoutAGlyph) {
   }
 }
 
+// An overstruck pair is one column: tabs, wrapping, cutting and the number
+// prefix count it once, and the writer gets it as one styled glyph.
+TEST(FormatOverstrike, PairsTakeOneColumn) {
+  const std::string bold = "B\bBo\bol\bld\bd";
+  struct {
+    const char* name;
+    std::string input;
+    Options options;
+    std::string pieces;
+  } cases[] = {
+      {"heading", "N\bNA\bAM\bME\bE\n", {}, "0.0 <b>NAME</>\n|"},
+      {"a tab after it", bold + "\tx\n", {}, "0.0 <b>Bold</>    x\n|"},
+      {"the same tab after plain text", "Bold\tx\n", {}, "0.0 Bold    x\n|"},
+      {"underlined after blanks", "   _\bf_\bi_\bl_\be\n", {}, "0.0 +3 <u>file</>\n|"},
+      {"numbered", bold + "\n", {.lineNumbers = true}, "0.0 +6 1:<b>Bold</>\n|"},
+      {"latin1", "\xE9\b\xE9\n", {.encoding = TextEncoding::latin1}, "0.0 <b>\xC3\xA9</>\n|"},
+      {"utf-8", "\xD0\x96\b\xD0\x96\n", kUtf8, "0.0 <b>\xD0\x96</>\n|"},
+      {"a lone backspace stays", "a\bb\n", {}, "0.0 a\bb\n|"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines(c.input, c.options), c.pieces) << c.name;
+  // 100 pairs: 90 and 10 columns wrapped, 90 cut.
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "x\bx";
+  std::string ninety = "<b>" + std::string(90, 'x') + "</>";
+  EXPECT_EQ(lines(hundred + "\n"), "0.0 " + ninety + "\n0.1 K <b>xxxxxxxxxx</>\n|");
+  EXPECT_EQ(lines(hundred + "\n", {.wrap = false}), "0.0 " + ninety + "\n|");
+}
+
+// A line longer than a read has its pairs styled read by read, under every
+// encoding: 4,000 pairs are 4,000 columns, and a pair in a later read is
+// styled after a first read laid out as bytes.
+TEST(FormatOverstrike, LongLinesPairEachRead) {
+  std::string pairs;
+  for (int i = 0; i < 4000; ++i) pairs += "x\bx";
+  for (TextEncoding encoding : {TextEncoding::ascii, TextEncoding::latin1, TextEncoding::utf8}) {
+    std::vector<std::string> joined = joinedLines(lines(pairs + "\n", {.encoding = encoding}));
+    ASSERT_EQ(joined.size(), 1u);
+    std::string bare;
+    for (size_t at = 0; (at = joined[0].find("<b>", at)) != std::string::npos; at += 3) {
+      size_t end = joined[0].find("</>", at);
+      bare += joined[0].substr(at + 3, end - at - 3);
+    }
+    EXPECT_EQ(bare, std::string(4000, 'x'));
+    std::string late = lines(std::string(8500, 'a') + "B\bB\n", {.encoding = encoding});
+    EXPECT_NE(late.find("a<b>B</>\n"), std::string::npos);
+  }
+}
+
+// Under UTF-8 the line and paragraph separators end a line, as a line feed
+// does, numbered apart and printing nothing; under the other encodings
+// their bytes are text.
+TEST(FormatUtf8, LineSeparatorsEndLines) {
+  std::string input = "one\xE2\x80\xA8two\xE2\x80\xA9three \xC3\xA9\n";
+  EXPECT_EQ(lines(input, {.lineNumbers = true, .encoding = TextEncoding::utf8}),
+            "0.0 +6 1:one\n0.1 +6 2:two\n0.2 +6 3:three \xE9\n|");
+  const std::string separator = "\xE2\x80\xA8";
+  EXPECT_EQ(lines(separator + "a" + separator + "\n", kUtf8), "0.1 a\n|");
+  EXPECT_EQ(lines(input, {.encoding = TextEncoding::latin1}).find('\n'), input.size() - 1 + 4);
+}
+
 }  // namespace
 }  // namespace quillpage
