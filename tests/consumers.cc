@@ -147,6 +147,16 @@ std::u32string codePoints(std::string_view utf8) {
   return text;
 }
 
+std::string collapsedBlanks(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == ' ' && (result.empty() || result.back() == ' ')) continue;
+    result += c;
+  }
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  return result;
+}
+
 std::string pdfText(const std::string& document) {
   TempFile file("doc.ps", document);
   std::string pdf = file.sibling("doc.pdf");

@@ -62,6 +62,10 @@ std::vector<PlacedCharacter> placedCharacters(const std::string& document);
 // The characters of a UTF-8 text.
 std::u32string codePoints(std::string_view utf8);
 
+// Runs of blanks collapsed to one and trailing blanks dropped, as
+// pdftotext gives a line.
+std::string collapsedBlanks(std::string_view text);
+
 // The text pdftotext reads from the PDF that ps2pdf makes of the document.
 std::string pdfText(const std::string& document);
 

@@ -167,17 +167,6 @@ TEST(Utf8Text, EveryCharacterInItsColumn) {
   }
 }
 
-// Blanks collapsed, as pdftotext gives them.
-std::string collapsedBlanks(std::string_view text) {
-  std::string result;
-  for (char c : text) {
-    if (c == ' ' && (result.empty() || result.back() == ' ')) continue;
-    result += c;
-  }
-  while (!result.empty() && result.back() == ' ') result.pop_back();
-  return result;
-}
-
 TEST(Utf8Text, ThroughPdfEveryLineComesBack) {
   const std::vector<std::string> optionSets[] = {{"-X", "utf-8"},
                                                  {"-X", "utf-8", "-r2G", "-S", "Ωμέγα"}};
@@ -188,11 +177,11 @@ TEST(Utf8Text, ThroughPdfEveryLineComesBack) {
     std::string text = consumers::pdfText(o.out), lines = "\n";
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
-      lines.append(collapsedBlanks(text.substr(start, end - start))).push_back('\n');
+      lines.append(consumers::collapsedBlanks(text.substr(start, end - start))).push_back('\n');
     }
     for (const char* wanted : kUtf8Shown) {
       std::string line = "\n";
-      line.append(collapsedBlanks(wanted)).push_back('\n');
+      line.append(consumers::collapsedBlanks(wanted)).push_back('\n');
       EXPECT_NE(lines.find(line), std::string::npos) << options.size() << ": " << wanted
                                                      << "\nin:" << lines;
     }

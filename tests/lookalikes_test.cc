@@ -79,17 +79,6 @@ TEST(Lookalikes, GhostscriptReadsEachInItsColumns) {
   }
 }
 
-// Blanks collapsed, as pdftotext gives them.
-std::string collapsedBlanks(std::string_view text) {
-  std::string result;
-  for (char c : text) {
-    if (c == ' ' && (result.empty() || result.back() == ' ')) continue;
-    result += c;
-  }
-  while (!result.empty() && result.back() == ' ') result.pop_back();
-  return result;
-}
-
 TEST(Lookalikes, PdftotextReadsEach) {
   e2e::Outcome o = document({"-O", "pdf"});
   ASSERT_EQ(o.status, 0);
@@ -98,11 +87,11 @@ TEST(Lookalikes, PdftotextReadsEach) {
   std::string text = pdfconsumers::pdfText(o.out), lines = "\n";
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
        start = end + 1) {
-    lines.append(collapsedBlanks(text.substr(start, end - start))).push_back('\n');
+    lines.append(consumers::collapsedBlanks(text.substr(start, end - start))).push_back('\n');
   }
   for (const Group& g : kGroups) {
     std::string line = "\n";
-    line.append(collapsedBlanks(g.reads)).push_back('\n');
+    line.append(consumers::collapsedBlanks(g.reads)).push_back('\n');
     EXPECT_NE(lines.find(line), std::string::npos) << g.name << "\nin:" << lines;
   }
 }
