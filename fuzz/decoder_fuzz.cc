@@ -50,15 +50,22 @@ Document format(const Settings& s, std::string_view title, std::string_view inpu
 // page: under -X ascii a quote shows as the font's curly one, whose width
 // differs from the straight one's in Times, so a title too wide for its room
 // may be shortened to another length.
+// The bold face an overstruck page defines is re-encoded for the planes
+// of -X utf-8 and not for -X ascii: its definitions are left out too.
 std::string pageSections(std::string_view document, bool sameTitles) {
   std::string_view pages = document.substr(document.find("%%EndProlog\n"));
-  if (sameTitles) return std::string(pages);
   std::string kept;
+  bool defining = false;
   while (!pages.empty()) {
     size_t end = std::min(pages.find('\n'), pages.size() - 1);
     std::string_view line = pages.substr(0, end + 1);
-    if (line.find(") StartPage\n") == std::string_view::npos) kept += line;
     pages.remove_prefix(end + 1);
+    if (line.rfind("/FB-P0 ", 0) == 0 || line.rfind("/BodyB ", 0) == 0) defining = true;
+    if (defining) {
+      defining = line.rfind("/UL { ", 0) != 0;
+      continue;
+    }
+    if (sameTitles || line.find(") StartPage\n") == std::string_view::npos) kept += line;
   }
   return kept;
 }

@@ -125,14 +125,41 @@ bool isLineCommand(std::string_view line, const DocumentRules& rules) {
   long end = length;
   if (runs) {
     long column = 0;
-    if (!(c.take(" ") && c.number(&column) && column >= 0 && c.take(" R"))) return false;
+    if (!(c.take(" ") && c.number(&column) && column >= 0 && (c.take(" R") || c.take(" BR")))) {
+      return false;
+    }
     end = column + length;
   } else if (!c.take(" T")) {
+    // An overstruck run is placed by its column, 0 too, and may be bold.
     long column = 0;
-    if (!(c.take(" ") && c.number(&column) && column > 0 && c.take(" L"))) return false;
+    if (!(c.take(" ") && c.number(&column) && column >= 0 && (c.take(" L") || c.take(" BL")))) {
+      return false;
+    }
     end = column + length;
   }
   return c.done() && (rules.lineChars <= 0 || end <= rules.lineChars);
+}
+
+// "Y X N W UL": the underline of W columns from column N.
+bool isUnderline(std::string_view line, const DocumentRules& rules) {
+  Cursor c{line};
+  long column = 0, width = 0;
+  if (!(c.number() && c.take(" ") && c.number() && c.take(" ") && c.number(&column) &&
+        c.take(" ") && c.number(&width) && c.take(" UL") && c.done())) {
+    return false;
+  }
+  return column >= 0 && width > 0 && (rules.lineChars <= 0 || column + width <= rules.lineChars);
+}
+
+// The bold face and the procedures of overstrike, defined in a page where
+// first needed: from the first of their lines through the definition of UL.
+size_t styleDefinitionsEnd(const std::vector<std::string_view>& lines, size_t at) {
+  std::string_view line = lines[at];
+  if (line.rfind("/FB-P0 ", 0) != 0 && line.rfind("/BodyB ", 0) != 0) return at;
+  for (size_t i = at; i < lines.size(); ++i) {
+    if (lines[i].rfind("/UL { ", 0) == 0) return i + 1;
+  }
+  return at;
 }
 
 std::vector<std::string_view> linesOf(std::string_view text) {
@@ -157,6 +184,7 @@ std::string documentProblem(const std::string& document, const DocumentRules& ru
   if (i == lines.size()) return "no end of prolog";
   long pages = 0;
   bool open = false;
+  bool styled = false;  // the page has defined the bold face
   for (++i; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     std::string where = "line " + std::to_string(i + 1) + ": " + std::string(line);
@@ -165,6 +193,7 @@ std::string documentProblem(const std::string& document, const DocumentRules& ru
         return "bad page start at " + where;
       }
       open = true;
+      styled = false;
       ++pages;
       ++i;
     } else if (line == "EndPage") {
@@ -174,7 +203,11 @@ std::string documentProblem(const std::string& document, const DocumentRules& ru
       if (open || i + 2 != lines.size()) return "bad trailer at " + where;
       if (lines[i + 1] != "%%Pages: " + std::to_string(pages)) return "wrong page count";
       return "";
-    } else if (!open || !isLineCommand(line, rules)) {
+    } else if (size_t end = styleDefinitionsEnd(lines, i); open && end > i) {
+      if (styled) return "bold face defined twice in a page at " + where;
+      styled = true;
+      i = end - 1;
+    } else if (!open || !(isLineCommand(line, rules) || isUnderline(line, rules))) {
       return "unexpected " + where;
     }
   }

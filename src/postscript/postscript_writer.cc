@@ -135,13 +135,23 @@ void PostScriptWriter::openPage(int32_t filePage, int32_t documentPage) {
   out_.write(" StartPage\n");
 }
 
-void PostScriptWriter::putContinuation(const LineSlot& slot) {
-  out_.commit(quillpage::putContinuation(out_.reserve(kContinuationRoom), slotText(slot)));
+// The mark goes in front of the piece's command when that is written, so
+// that what a piece defines first (the bold face of a page) stands before
+// the whole command.
+void PostScriptWriter::putContinuation(const LineSlot& slot) { mark_ = &slotText(slot); }
+
+char* PostScriptWriter::reserveCommand(size_t room) {
+  char* p = out_.reserve(room + kContinuationRoom);
+  if (mark_ != nullptr) [[unlikely]] {
+    p = quillpage::putContinuation(p, *mark_);
+    mark_ = nullptr;
+  }
+  return p;
 }
 
 void PostScriptWriter::putText(const LineSlot& slot, size_t blanks, const char* text,
                                size_t length) {
-  char* p = putLiteral(out_.reserve(literalRoom(length) + kLineEndRoom), text, length);
+  char* p = putLiteral(reserveCommand(literalRoom(length) + kLineEndRoom), text, length);
   out_.commit(putLineEnd(putSlot(p, slotText(slot)), blanks));
 }
 
@@ -158,7 +168,7 @@ void PostScriptWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char
     putText(slot, blanks, bytes.data(), length);
     return;
   }
-  char* p = putRuns(out_.reserve(runsRoom(length) + kLineEndRoom), glyphs, length);
+  char* p = putRuns(reserveCommand(runsRoom(length) + kLineEndRoom), glyphs, length);
   p = putSlot(p, slotText(slot));
   *p++ = ' ';
   out_.commit(quillpage::putText(formatDecimal(p, static_cast<int64_t>(blanks)), " R\n"));
@@ -181,7 +191,7 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
     for (size_t k = i; k < end; ++k) unstyled_.push_back(unstyled(glyphs[k]));
     size_t n = unstyled_.size();
     bool runs = !allInPlaneZero(unstyled_.data(), n);
-    char* p = out_.reserve(runsRoom(n) + kLineEndRoom);
+    char* p = reserveCommand(runsRoom(n) + kLineEndRoom);
     if (runs) {
       p = putRuns(p, unstyled_.data(), n);
     } else {
@@ -207,7 +217,7 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
 
 void PostScriptWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text,
                                 size_t length) {
-  char* p = out_.reserve(plainLiteralRoom(length) + kLineEndRoom);
+  char* p = reserveCommand(plainLiteralRoom(length) + kLineEndRoom);
   *p++ = '(';
   p = kernels_->escapeCopy(p, text, length);
   *p++ = ')';

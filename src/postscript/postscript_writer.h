@@ -53,6 +53,8 @@ class PostScriptWriter final : public DocumentWriter {
 
  private:
   const SlotText& slotText(const LineSlot& slot) const;
+  // Room for a command, with the continuation mark waiting for it in front.
+  char* reserveCommand(size_t room);
   void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
 
   OutputSink& out_;
@@ -63,6 +65,7 @@ class PostScriptWriter final : public DocumentWriter {
   std::optional<TitleFit> fit_;  // made when the facts are final: at beginDocument
   std::string title_;  // of the current input, fitted to its room, as a document text
   LineNumberDigits numbers_;
+  const SlotText* mark_ = nullptr;  // a continuation mark not yet written
   // On this page: the bold face and the procedures of styled runs.
   bool boldDefined_ = false;
   std::u16string unstyled_;  // a styled run's glyphs, without their styles

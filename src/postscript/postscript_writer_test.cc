@@ -7,6 +7,7 @@
 #include "layout/geometry_for_tests.h"
 #include "layout/glyph_planes.h"
 #include "layout/page_cursor.h"
+#include "layout/plane_runs.h"
 #include "postscript/document_text.h"
 
 namespace quillpage {
@@ -319,6 +320,30 @@ TEST(WriteTrailer, NoPages) {
   Writer w;
   w.cursor.endDocument();
   EXPECT_EQ(w.flushed(), "%%Trailer\n%%Pages: 0\n");
+}
+
+}  // namespace
+}  // namespace quillpage
+
+namespace quillpage {
+namespace {
+
+// The page's bold face is defined before the command of the piece that
+// first needs it, also when that piece continues a line: its mark stays
+// in front of its own command.
+TEST(EmitLine, TheBoldFaceComesBeforeAContinuedPiece) {
+  Writer w;
+  w.cursor.beginFile("t");
+  w.line(std::u16string_view(u"plain"));
+  std::u16string bold = {static_cast<char16_t>(u'B' | kBoldGlyph), u'x'};
+  w.line(std::u16string_view(bold), false);
+  std::string text = w.flushed();
+  size_t definitions = text.find("/BodyB ");
+  size_t mark = text.find("77600 2500 K ");
+  ASSERT_NE(definitions, std::string::npos);
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_LT(definitions, mark);
+  EXPECT_NE(text.find("\n77600 2500 K (B) 77600 2500 0 BL\n"), std::string::npos) << text;
 }
 
 }  // namespace
