@@ -34,6 +34,14 @@ inline size_t styleRunEnd(const char16_t* glyphs, size_t start, size_t length, c
 
 inline int planeOf(char16_t glyph) { return glyph >> 8; }
 
+// Whether every glyph is a slot of plane 0 without a style: a text that a
+// writer may show as bytes.
+inline bool allInPlaneZero(const char16_t* glyphs, size_t length) {
+  unsigned all = 0;
+  for (size_t i = 0; i < length; ++i) all |= glyphs[i];
+  return all < 0x100;
+}
+
 inline bool inEveryPlane(char16_t glyph) { return glyph < 0x80; }
 
 // Whether glyph belongs to the run whose plane is plane (-1 while the run

@@ -19,13 +19,6 @@ char* putSlotLiteral(char* p, const char16_t* text, size_t length) {
 
 }  // namespace
 
-bool allInPlaneZero(const char16_t* text, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    if (planeOf(text[i]) != 0) return false;
-  }
-  return true;
-}
-
 // Each run as its plane and the literal of its slots, in one pass: the rule
 // of runEnd (layout/plane_runs.h) spelled out in the copy, with the plane's
 // digit written when the run's first character outside ASCII comes (planes

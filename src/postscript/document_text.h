@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/output_sink.h"
+#include "layout/plane_runs.h"
 #include "layout/text_decoder.h"
 #include "layout/title_fit.h"
 
@@ -31,8 +32,6 @@ std::string documentText(TextEncoding encoding, std::string_view text);
 // title fitted to its room is; under -X ascii and latin1 each code is a
 // byte of plane 0.
 std::string documentText(std::u16string_view glyphs);
-
-bool allInPlaneZero(const char16_t* text, size_t length);
 
 // How the document's fonts show a text: under -X ascii in their own
 // encoding, else re-encoded as the glyph planes.

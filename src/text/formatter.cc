@@ -12,6 +12,7 @@
 #include "layout/glyph_planes.h"
 #include "layout/line_number.h"
 #include "layout/plain_pieces.h"
+#include "layout/plane_runs.h"
 #include "layout/text_decoder.h"
 
 namespace quillpage {
@@ -185,9 +186,7 @@ size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::strin
                          bool startOfInput, LineScratch& scratch) {
   scratch.wide.assign(prefix.begin(), prefix.end());
   size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide);
-  char16_t planes = 0;
-  for (char16_t code : scratch.wide) planes |= code;
-  if (planes < 0x100) {
+  if (allInPlaneZero(scratch.wide.data(), scratch.wide.size())) {
     scratch.bytes.assign(scratch.wide.begin(), scratch.wide.end());
     layOutLine(cursor, std::string_view(scratch.bytes), scratch.tabs);
   } else {
@@ -367,9 +366,7 @@ size_t putRead(LongLine& line, std::string_view text, TextEncoding encoding, boo
   size_t missing = decodeLineCodes(text, encoding, signature, scratch.wide);
   if (line.full()) return missing;
   if (struck) resolveOverstrike(scratch.wide, 0);
-  char16_t planes = 0;
-  for (char16_t code : scratch.wide) planes |= code;
-  if (!line.wide() && planes < 0x100) {
+  if (!line.wide() && allInPlaneZero(scratch.wide.data(), scratch.wide.size())) {
     scratch.bytes.assign(scratch.wide.begin(), scratch.wide.end());
     line.put(std::string_view(scratch.bytes));
   } else {
