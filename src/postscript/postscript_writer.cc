@@ -164,8 +164,8 @@ void PostScriptWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char
     return;
   }
   if (allInPlaneZero(glyphs, length)) {
-    std::string bytes(glyphs, glyphs + length);
-    putText(slot, blanks, bytes.data(), length);
+    bytes_.assign(glyphs, glyphs + length);
+    putText(slot, blanks, bytes_.data(), length);
     return;
   }
   char* p = putRuns(reserveCommand(runsRoom(length) + kLineEndRoom), glyphs, length);
@@ -195,8 +195,8 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
     if (runs) {
       p = putRuns(p, unstyled_.data(), n);
     } else {
-      std::string bytes(unstyled_.begin(), unstyled_.end());
-      p = putLiteral(p, bytes.data(), n);
+      bytes_.assign(unstyled_.begin(), unstyled_.end());
+      p = putLiteral(p, bytes_.data(), n);
     }
     p = putSlot(p, at);
     *p++ = ' ';

@@ -69,6 +69,7 @@ class PostScriptWriter final : public DocumentWriter {
   // On this page: the bold face and the procedures of styled runs.
   bool boldDefined_ = false;
   std::u16string unstyled_;  // a styled run's glyphs, without their styles
+  std::string bytes_;        // a piece of plane 0 glyphs as the bytes it is shown as
 };
 
 }  // namespace quillpage
