@@ -13,6 +13,7 @@
 #include "consumers.h"
 #include "e2e_harness.h"
 #include "pdf_consumers.h"
+#include "layout/utf8_for_tests.h"
 
 namespace e2e {
 
@@ -185,18 +186,7 @@ std::map<long, std::vector<PlacedCharacter>> rowsOf(const std::vector<PlacedChar
 
 std::string utf8(const std::u32string& text) {
   std::string bytes;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      bytes += static_cast<char>(c);
-    } else if (c < 0x800) {
-      bytes += static_cast<char>(0xC0 | (c >> 6));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      bytes += static_cast<char>(0xE0 | (c >> 12));
-      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : text) quillpage::appendUtf8(bytes, c);
   return bytes;
 }
 

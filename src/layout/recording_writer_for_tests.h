@@ -24,6 +24,7 @@
 #include "layout/line_number.h"
 #include "layout/plain_pieces.h"
 #include "layout/plane_runs.h"
+#include "layout/utf8_for_tests.h"
 
 namespace quillpage {
 
@@ -138,19 +139,6 @@ class RecordingWriter final : public DocumentWriter {
       return at;  // x and y are the first slot's: the record shows slots only
     }
   };
-
-  static void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
 
   void piece(const LineSlot& slot, size_t blanks, std::string_view text) {
     record.append(std::to_string(slot.column)).append(".").append(std::to_string(slot.line));

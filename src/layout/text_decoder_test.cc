@@ -7,6 +7,7 @@
 
 #include "layout/glyph_planes.h"
 #include "layout/plane_runs.h"
+#include "layout/utf8_for_tests.h"
 
 namespace quillpage {
 namespace {
@@ -263,15 +264,8 @@ std::string struck(const std::u16string& codes) {
     char32_t c = bare == '\b' ? 0 : slotCodePoint(planeOf(bare), static_cast<uint8_t>(bare));
     if (bare == '\b') {
       text += "^H";
-    } else if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
+      appendUtf8(text, c);
     }
     if (style != 0) text += '}';
   }
