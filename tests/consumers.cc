@@ -147,6 +147,18 @@ std::u32string codePoints(std::string_view utf8) {
   return text;
 }
 
+void putAt(std::vector<std::u32string>& rows, size_t line, size_t column, char32_t c) {
+  std::u32string& row = rows[line];
+  if (row.size() <= column) row.resize(column + 1, U' ');
+  row[column] = c;
+}
+
+void dropTrailingBlanks(std::vector<std::u32string>& rows) {
+  for (std::u32string& row : rows) {
+    while (!row.empty() && row.back() == U' ') row.pop_back();
+  }
+}
+
 std::string collapsedBlanks(std::string_view text) {
   std::string result;
   for (char c : text) {

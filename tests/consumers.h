@@ -59,6 +59,12 @@ struct PlacedCharacter {
 // Every character shown, in the order shown (txtwrite's XML form).
 std::vector<PlacedCharacter> placedCharacters(const std::string& document);
 
+// Rows of text put together from placed characters: c at its line and
+// column (blanks fill what lies before it), and the trailing blanks of every
+// row dropped at the end.
+void putAt(std::vector<std::u32string>& rows, size_t line, size_t column, char32_t c);
+void dropTrailingBlanks(std::vector<std::u32string>& rows);
+
 // The characters of a UTF-8 text.
 std::u32string codePoints(std::string_view utf8);
 

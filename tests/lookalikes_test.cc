@@ -68,13 +68,10 @@ TEST(Lookalikes, GhostscriptReadsEachInItsColumns) {
     ASSERT_GE(line, 0);
     ASSERT_GE(column, 0);
     ASSERT_LT(static_cast<size_t>(line), rows.size());
-    std::u32string& row = rows[static_cast<size_t>(line)];
-    auto at = static_cast<size_t>(column);
-    if (row.size() <= at) row.resize(at + 1, U' ');
-    row[at] = c.character;
+    consumers::putAt(rows, static_cast<size_t>(line), static_cast<size_t>(column), c.character);
   }
+  consumers::dropTrailingBlanks(rows);
   for (size_t i = 0; i < rows.size(); ++i) {
-    while (!rows[i].empty() && rows[i].back() == U' ') rows[i].pop_back();
     EXPECT_TRUE(rows[i] == consumers::codePoints(kGroups[i].reads)) << kGroups[i].name;
   }
 }
