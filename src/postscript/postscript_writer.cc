@@ -183,7 +183,9 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
     boldDefined_ = true;
   }
   const SlotText& at = slotText(slot);
-  std::string_view position(at.data(), static_cast<size_t>(at[23]));
+  // "Y X" without the slot's leading blank, which only a command after a
+  // literal wants.
+  std::string_view position(at.data() + 1, static_cast<size_t>(at[23]) - 1);
   for (size_t i = 0; i < length;) {
     size_t end = styleRunEnd(glyphs, i, length, kBoldGlyph);
     bool bold = (glyphs[i] & kBoldGlyph) != 0;
