@@ -95,6 +95,7 @@ void PageContent::show(int face, int32_t size, const char16_t* glyphs, size_t le
     int plane = 0;
     size_t end = runEnd(glyphs, start, length, plane);
     setFont(face, plane, size);
+    fonts_.shown(face, plane, glyphs + start, end - start);
     char* p = reserve(literalRoom(end - start) + 4);
     *p++ = '(';
     for (size_t i = start; i < end; ++i) p = putEscaped(p, static_cast<char>(glyphs[i] & 0xff));

@@ -1,51 +1,16 @@
 #include "pdf/pdf_fonts.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 #include "core/diagnostic.h"
 #include "core/job_end.h"
 #include "layout/glyph_planes.h"
+#include "pdf/font_subset.h"
+#include "pdf/harfbuzz_library.h"
 
 namespace quillpage {
 
 namespace {
-
-[[noreturn]] void missingProgram(const std::string& programName, const std::string& path,
-                                 int error) {
-  throw JobEnd{1, diagnostic(programName, path + ": " + std::strerror(error) +
-                                              "; a PDF of text beyond Windows-1252 embeds its "
-                                              "fonts from the package " +
-                                              std::string(kFontPackage) + ", install it")};
-}
-
-FontProgram readFontProgram(const std::string& programName, const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) missingProgram(programName, path, errno);
-  FontProgram program;
-  char block[65536];
-  ssize_t n;
-  while ((n = ::read(fd, block, sizeof block)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      missingProgram(programName, path, error);
-    }
-    program.bytes.append(block, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  if (!splitFontProgram(program)) {
-    throw JobEnd{1, diagnostic(programName, path + ": not a Type 1 font program; reinstall " +
-                                                std::string(kFontPackage))};
-  }
-  return program;
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Plane 0 is Windows-1252, but where that encoding has no character plane 0
 // shows "?", and 0x7F shows nothing where a viewer's WinAnsiEncoding may
@@ -60,46 +25,92 @@ std::string planeZeroDifferences() {
   return text + "]";
 }
 
-void writeWidths(PdfOutput& out, const std::array<int16_t, 256>& widths) {
-  out.write("/Widths [");
-  for (int slot = 0; slot < 256; ++slot) {
-    out.print(slot % 16 == 0 ? "\n" : " ", int32_t{widths[static_cast<size_t>(slot)]});
+using Slots = std::array<uint8_t, 256>;
+
+// The widths of the slots first to last.
+void writeWidths(PdfOutput& out, const std::array<int16_t, 256>& widths, int first, int last) {
+  out.print("/FirstChar ", int32_t{first}, " /LastChar ", int32_t{last}, "\n/Widths [");
+  for (int slot = first; slot <= last; ++slot) {
+    out.print((slot - first) % 16 == 0 ? "\n" : " ", int32_t{widths[static_cast<size_t>(slot)]});
   }
   out.write("]\n");
 }
 
-void writePlaneEncoding(PdfOutput& out, int plane) {
-  out.write("/Encoding << /Type /Encoding /Differences [0");
+// Names the glyph of each slot shown, in runs of consecutive slots.
+void writePlaneEncoding(PdfOutput& out, int plane, const Slots& shown) {
+  out.write("/Encoding << /Type /Encoding /Differences [");
+  int inRun = 0;
   for (int slot = 0; slot < 256; ++slot) {
+    if (!shown[static_cast<size_t>(slot)]) {
+      inRun = 0;
+      continue;
+    }
+    if (inRun == 0) out.print("\n", int32_t{slot});
     const char* name = planeGlyphName(plane, static_cast<uint8_t>(slot));
-    out.print(slot % 8 == 0 ? "\n/" : " /", name ? name : ".notdef");
+    out.print(inRun > 0 && inRun % 8 == 0 ? "\n/" : " /", name ? name : ".notdef");
+    ++inRun;
   }
   out.write("] >>\n");
 }
 
+// The first and last slot shown; 0 and 0 when none is.
+void shownRange(const Slots& shown, int& first, int& last) {
+  first = 0;
+  last = 0;
+  while (first < 255 && !shown[static_cast<size_t>(first)]) ++first;
+  for (last = 255; last > first && !shown[static_cast<size_t>(last)];) --last;
+  if (!shown[static_cast<size_t>(first)]) first = last = 0;
+}
+
 char hexDigit(unsigned value) { return "0123456789ABCDEF"[value & 15]; }
 
-// Maps every slot of a plane that has a character back to it.
-std::string toUnicodeMap(int plane) {
-  std::vector<std::string> entries;
+std::string hexSlot(int slot) {
+  return {'<', hexDigit(static_cast<unsigned>(slot) >> 4), hexDigit(static_cast<unsigned>(slot)),
+          '>'};
+}
+
+// Appends entries in blocks of at most 100, as a CMap allows.
+void appendBlocks(std::string& text, const std::vector<std::string>& entries, const char* kind) {
+  for (size_t i = 0; i < entries.size(); i += 100) {
+    size_t n = std::min<size_t>(100, entries.size() - i);
+    text += std::to_string(n) + " begin" + kind + "\n";
+    for (size_t j = i; j < i + n; ++j) text += entries[j];
+    text += std::string("end") + kind + "\n";
+  }
+}
+
+// Maps every slot shown of a plane that has a character back to it: a run
+// of slots whose characters follow each other (within one block of 256)
+// as one range.
+std::string toUnicodeMap(int plane, const Slots& shown) {
+  std::vector<std::string> chars;
+  std::vector<std::string> ranges;
+  auto character = [plane, &shown](int slot) -> char32_t {
+    if (slot > 255 || !shown[static_cast<size_t>(slot)]) return 0;
+    return slotCodePoint(plane, static_cast<uint8_t>(slot));
+  };
   for (int slot = 0; slot < 256; ++slot) {
-    char32_t c = slotCodePoint(plane, static_cast<uint8_t>(slot));
+    char32_t c = character(slot);
     if (c == 0) continue;
-    std::string code{'<', hexDigit(static_cast<unsigned>(slot) >> 4),
-                     hexDigit(static_cast<unsigned>(slot)), '>'};
-    entries.push_back(code + " <" + hexUnits(c) + ">\n");
+    int last = slot;
+    while (c < 0xFFFF && (c & 0xFF) + (last - slot) < 0xFF &&
+           character(last + 1) == c + static_cast<char32_t>(last + 1 - slot)) {
+      ++last;
+    }
+    if (last == slot) {
+      chars.push_back(hexSlot(slot) + " <" + hexUnits(c) + ">\n");
+    } else {
+      ranges.push_back(hexSlot(slot) + " " + hexSlot(last) + " <" + hexUnits(c) + ">\n");
+    }
+    slot = last;
   }
   std::string text =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
       "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-  for (size_t i = 0; i < entries.size(); i += 100) {  // at most 100 to a block
-    size_t n = std::min<size_t>(100, entries.size() - i);
-    text += std::to_string(n) + " beginbfchar\n";
-    for (size_t j = i; j < i + n; ++j) text += entries[j];
-    text += "endbfchar\n";
-  }
+  appendBlocks(text, chars, "bfchar");
+  appendBlocks(text, ranges, "bfrange");
   return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
@@ -123,33 +134,6 @@ std::string fontResourceName(int face, int plane) {
   return "/F" + std::to_string(face) + "." + std::to_string(plane);
 }
 
-bool splitFontProgram(FontProgram& program) {
-  const std::string& b = program.bytes;
-  size_t eexec = b.find("eexec");
-  if (b.rfind("%!", 0) != 0 || eexec == std::string::npos) return false;
-  size_t clear = eexec + 5;
-  while (clear < b.size() && isBlank(b[clear])) ++clear;
-  size_t mark = b.rfind("cleartomark");
-  if (mark == std::string::npos || mark < clear) return false;
-  // The trailer: 512 zeros, in lines, before cleartomark.
-  size_t start = mark;
-  int zeros = 0;
-  while (start > clear && zeros < 512) {
-    char c = b[start - 1];
-    if (c == '0') {
-      ++zeros;
-    } else if (!isBlank(c)) {
-      break;
-    }
-    --start;
-  }
-  if (zeros < 512) return false;
-  program.clearLength = clear;
-  program.encryptedLength = start - clear;
-  program.trailerLength = b.size() - start;
-  return true;
-}
-
 const FaceMetrics& requirePdfFace(const std::string& name, const std::string& programName) {
   const FaceMetrics* metrics = findFaceMetrics(name);
   if (metrics == nullptr) {
@@ -170,8 +154,12 @@ int PdfFonts::face(const std::string& name) {
     if (name == faces_[i].metrics->name) return static_cast<int>(i);
   }
   const FaceMetrics* metrics = &requirePdfFace(name, programName_);
-  Face added{metrics, std::vector<bool>(static_cast<size_t>(glyphPlaneCount())), false, {}};
-  added.widths.resize(static_cast<size_t>(glyphPlaneCount()));
+  auto planes = static_cast<size_t>(glyphPlaneCount());
+  Face added;
+  added.metrics = metrics;
+  added.planes.resize(planes);
+  added.shown.resize(planes);
+  added.widths.resize(planes);
   faces_.push_back(std::move(added));
   return static_cast<int>(faces_.size() - 1);
 }
@@ -181,10 +169,31 @@ void PdfFonts::use(int faceIndex, int plane) {
   if (f.planes[static_cast<size_t>(plane)]) return;
   f.planes[static_cast<size_t>(plane)] = true;
   if (plane > 0 && !f.embedded) {
-    std::string path = fontFolder_ + f.metrics->file + ".t1";
-    if (::access(path.c_str(), R_OK) != 0) missingProgram(programName_, path, errno);
+    f.fontFile = readFontFile(fontPath(f), programName_);
+    harfBuzzLibrary(programName_);
     f.embedded = true;
   }
+}
+
+std::string PdfFonts::fontPath(const Face& f) const {
+  return fontFolder_ + f.metrics->file + ".otf";
+}
+
+// Of the planes above 0, in the order of the planes and their slots; no
+// name twice.
+std::vector<std::string> PdfFonts::shownGlyphNames(const Face& f) const {
+  std::vector<std::string> names;
+  for (size_t p = 1; p < f.planes.size(); ++p) {
+    if (!f.planes[p]) continue;
+    for (int slot = 0; slot < 256; ++slot) {
+      if (!f.shown[p][static_cast<size_t>(slot)]) continue;
+      const char* name = planeGlyphName(static_cast<int>(p), static_cast<uint8_t>(slot));
+      if (name != nullptr && std::find(names.begin(), names.end(), name) == names.end()) {
+        names.emplace_back(name);
+      }
+    }
+  }
+  return names;
 }
 
 const std::array<int16_t, 256>& PdfFonts::widths(Face& f, int plane) {
@@ -205,36 +214,46 @@ int32_t PdfFonts::width(int faceIndex, int plane, uint8_t slot) {
 
 uint32_t PdfFonts::write(PdfOutput& out, uint32_t first, uint32_t resources) {
   uint32_t next = first;
-  // One map a plane above 0, whichever faces show it.
-  std::vector<uint32_t> maps(static_cast<size_t>(glyphPlaneCount()), 0);
+  // One map a plane above 0, of the slots any face shows in it.
+  auto planes = static_cast<size_t>(glyphPlaneCount());
+  std::vector<Slots> shownInPlane(planes);
+  std::vector<bool> planeShown(planes);
   for (const Face& f : faces_) {
-    for (size_t p = 1; p < f.planes.size(); ++p) {
-      if (f.planes[p] && maps[p] == 0) {
-        maps[p] = next++;
-        out.streamObject(maps[p], "", toUnicodeMap(static_cast<int>(p)));
-      }
+    for (size_t p = 1; p < planes; ++p) {
+      if (!f.planes[p]) continue;
+      planeShown[p] = true;
+      for (size_t slot = 0; slot < 256; ++slot) shownInPlane[p][slot] |= f.shown[p][slot];
     }
+  }
+  std::vector<uint32_t> maps(planes, 0);
+  for (size_t p = 1; p < planes; ++p) {
+    if (!planeShown[p]) continue;
+    maps[p] = next++;
+    out.streamObject(maps[p], "", toUnicodeMap(static_cast<int>(p), shownInPlane[p]));
   }
   std::string fontNames;
   for (size_t i = 0; i < faces_.size(); ++i) {
     Face& f = faces_[i];
     uint32_t descriptor = 0;
+    std::string subsetName;  // of the planes above 0
     if (f.embedded) {
-      FontProgram program = readFontProgram(programName_, fontFolder_ + f.metrics->file + ".t1");
-      uint32_t file = next++;
-      std::string lengths = " /Length1 " + std::to_string(program.clearLength) + " /Length2 " +
-                            std::to_string(program.encryptedLength) + " /Length3 " +
-                            std::to_string(program.trailerLength);
-      out.streamObject(file, lengths, program.bytes);
-      descriptor = next++;
       const FaceMetrics& m = *f.metrics;
+      std::vector<std::string> names = shownGlyphNames(f);
+      subsetName = subsetTag(m.fontName, names) + "+" + m.fontName;
+      uint32_t file = next++;
+      out.streamObject(file, " /Subtype /Type1C",
+                       subsetFont(harfBuzzLibrary(programName_), f.fontFile, names, fontPath(f),
+                                  programName_));
+      descriptor = next++;
       out.beginObject(descriptor);
-      out.print("<< /Type /FontDescriptor /FontName /", m.fontName, " /Flags ", m.flags,
+      out.print("<< /Type /FontDescriptor /FontName /", subsetName, " /Flags ", m.flags,
                 " /FontBBox [", int32_t{m.bbox[0]}, " ", int32_t{m.bbox[1]}, " ",
                 int32_t{m.bbox[2]}, " ", int32_t{m.bbox[3]}, "] /ItalicAngle ",
                 int32_t{m.italicAngle}, " /Ascent ", int32_t{m.bbox[3]}, " /Descent ",
                 int32_t{m.bbox[1]}, " /CapHeight ", int32_t{m.capHeight}, " /StemV ",
-                int32_t{m.stemV}, " /FontFile ", file, " 0 R >>\n");
+                int32_t{m.stemV});
+      if (m.fixedWidth != 0) out.print(" /MissingWidth ", int32_t{m.fixedWidth});
+      out.print(" /FontFile3 ", file, " 0 R >>\n");
       out.endObject();
     }
     for (size_t p = 0; p < f.planes.size(); ++p) {
@@ -245,17 +264,23 @@ uint32_t PdfFonts::write(PdfOutput& out, uint32_t first, uint32_t resources) {
           fontResourceName(static_cast<int>(i), plane) + " " + std::to_string(font) + " 0 R\n";
       out.beginObject(font);
       out.print("<< /Type /Font /Subtype /Type1 /BaseFont /",
-                f.embedded ? f.metrics->fontName : f.metrics->name,
-                "\n/FirstChar 0 /LastChar 255\n");
-      writeWidths(out, widths(f, plane));
+                plane == 0 ? std::string(f.metrics->name) : subsetName, "\n");
+      // A standard font gives the width of every slot, an embedded one
+      // those from its first slot shown to its last; an embedded
+      // fixed-pitch face gives its one width as /MissingWidth, which
+      // covers every slot /Widths leaves out.
+      int firstSlot = 0;
+      int lastSlot = 255;
+      if (plane > 0) shownRange(f.shown[p], firstSlot, lastSlot);
+      if (plane > 0 && f.metrics->fixedWidth != 0) lastSlot = firstSlot;
+      writeWidths(out, widths(f, plane), firstSlot, lastSlot);
       if (plane == 0) {
         out.print("/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences ",
                   planeZeroDifferences(), " >>\n");
       } else {
-        writePlaneEncoding(out, plane);
-        out.print("/ToUnicode ", maps[p], " 0 R\n");
+        writePlaneEncoding(out, plane, f.shown[p]);
+        out.print("/ToUnicode ", maps[p], " 0 R\n/FontDescriptor ", descriptor, " 0 R\n");
       }
-      if (descriptor != 0) out.print("/FontDescriptor ", descriptor, " 0 R\n");
       out.write(">>\n");
       out.endObject();
     }

@@ -1,9 +1,11 @@
 // The fonts of a PDF document: every face it names, each shown through the
 // glyph planes. Plane 0 is Windows-1252 (/WinAnsiEncoding); a plane above 0
-// is spelt out glyph by glyph (/Differences) with a /ToUnicode map, and a
-// face shown in such a plane is embedded from fonts-urw-base35, since a
-// viewer's own fonts need not hold those glyphs. Only the planes a document
-// shows become font objects; they are written at its end.
+// is spelt out glyph by glyph (/Differences) with a /ToUnicode map, and its
+// glyphs are embedded, since a viewer's own fonts need not hold them: a
+// subset of the OpenType face of fonts-urw-base35 holding the glyphs a face
+// shows in planes above 0, known when the font objects are written at the
+// document's end. Plane 0 stays the viewer's standard font. Only the planes
+// a document shows become font objects.
 #pragma once
 
 #include <array>
@@ -26,9 +28,12 @@ const FaceMetrics& requirePdfFace(const std::string& name, const std::string& pr
 // and a text string spell a character.
 std::string hexUnits(char32_t c);
 
+// Where the faces to embed are read from.
+inline constexpr std::string_view kOpenTypeFontFolder = "/usr/share/fonts/opentype/urw-base35/";
+
 class PdfFonts {
  public:
-  // The font programs are read from fontFolder, which ends in a slash.
+  // The font files are read from fontFolder, which ends in a slash.
   PdfFonts(std::string programName, std::string fontFolder);
 
   // The index of a face, added when first named. Throws JobEnd (status 1)
@@ -36,9 +41,17 @@ class PdfFonts {
   int face(const std::string& name);
 
   // Notes that a plane of a face is shown. The first plane above 0 of a
-  // face makes sure its font program can be read, else throws JobEnd
-  // (status 1) naming the package that holds it.
+  // face makes sure its font file can be read and HarfBuzz loaded, else
+  // throws JobEnd (status 1) naming the package that holds it.
   void use(int face, int plane);
+
+  // Notes the slots (the low bytes of glyphs) that a face shows in a
+  // plane, whose glyphs its subset holds; plane 0 is never embedded.
+  void shown(int face, int plane, const char16_t* glyphs, size_t length) {
+    if (plane == 0) return;
+    auto& seen = faces_[static_cast<size_t>(face)].shown[static_cast<size_t>(plane)];
+    for (size_t i = 0; i < length; ++i) seen[glyphs[i] & 0xff] = 1;
+  }
 
   // Width of a slot in thousandths of the font size.
   int32_t width(int face, int plane, uint8_t slot);
@@ -50,13 +63,17 @@ class PdfFonts {
 
  private:
   struct Face {
-    const FaceMetrics* metrics;
+    const FaceMetrics* metrics = nullptr;
     std::vector<bool> planes;                                       // shown
+    std::vector<std::array<uint8_t, 256>> shown;                    // slots, by plane
     bool embedded = false;                                          // shown in a plane above 0
+    std::string fontFile;                                           // its bytes, when embedded
     std::vector<std::unique_ptr<std::array<int16_t, 256>>> widths;  // by plane, made when asked
   };
 
   const std::array<int16_t, 256>& widths(Face& face, int plane);
+  std::string fontPath(const Face& face) const;
+  std::vector<std::string> shownGlyphNames(const Face& face) const;
 
   std::string programName_;
   std::string fontFolder_;
@@ -65,17 +82,5 @@ class PdfFonts {
 
 // The name a content stream gives a face's plane: "/F0.1".
 std::string fontResourceName(int face, int plane);
-
-// A Type 1 font program split as a PDF font file stream needs it: the clear
-// part up to eexec, the encrypted part, and the trailer of zeros.
-struct FontProgram {
-  std::string bytes;
-  size_t clearLength = 0;
-  size_t encryptedLength = 0;
-  size_t trailerLength = 0;
-};
-
-// Splits the bytes of a .t1 file; false when they are not a Type 1 program.
-bool splitFontProgram(FontProgram& program);
 
 }  // namespace quillpage

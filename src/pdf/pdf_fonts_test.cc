@@ -1,6 +1,5 @@
 #include "pdf/pdf_fonts.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,45 +13,6 @@
 
 namespace quillpage {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::string bytes;
-  int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return bytes;
-  char block[65536];
-  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, size_t(n));
-  ::close(fd);
-  return bytes;
-}
-
-TEST(FontProgram, SplitsAtEexecAndTheZeros) {
-  for (const char* face :
-       {"Courier", "Courier-Bold", "Helvetica-Bold", "Times-Roman", "Times-Bold"}) {
-    FontProgram program;
-    program.bytes = readFile(std::string(kFontFolder) + findFaceMetrics(face)->file + ".t1");
-    if (program.bytes.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
-    ASSERT_TRUE(splitFontProgram(program)) << face;
-    std::string clear = program.bytes.substr(0, program.clearLength);
-    EXPECT_NE(clear.find("currentfile eexec"), std::string::npos) << face;
-    EXPECT_TRUE(clear.back() == '\r' || clear.back() == '\n') << face;
-    std::string trailer = program.bytes.substr(program.clearLength + program.encryptedLength);
-    EXPECT_EQ(trailer.size(), program.trailerLength) << face;
-    size_t zeros = 0;
-    for (char c : trailer) zeros += c == '0';
-    EXPECT_EQ(zeros, 512u) << face;
-    EXPECT_EQ(trailer.substr(0, 1), "0") << face;
-    EXPECT_EQ(trailer.substr(trailer.size() - 12), "cleartomark\n") << face;
-    EXPECT_GT(program.encryptedLength, 10000u) << face;
-  }
-  const std::string zeros(512, '0');
-  for (std::string junk : {std::string("not a font"), "%!PS no e-exec " + zeros + "cleartomark",
-                           "%!PS eexec binary" + std::string(511, '0') + "cleartomark",
-                           "%!PS eexec binary " + zeros}) {
-    FontProgram program;
-    program.bytes = junk;
-    EXPECT_FALSE(splitFontProgram(program)) << junk.substr(0, 20);
-  }
-}
 
 Settings settingsFor(TextEncoding encoding) {
   Settings s;
@@ -69,8 +29,9 @@ std::string objectWith(const std::string& pdf, const std::string& marker) {
   return pdf.substr(start, pdf.find("endobj", at) - start);
 }
 
-// A page with one line in plane 0 and one Cyrillic letter (ж) beyond it.
-std::string documentWithZhe(const std::string& fontFolder = std::string(kFontFolder)) {
+// A page with a line of a and one Cyrillic letter (ж) beyond plane 0, and a
+// line of b in plane 0.
+std::string documentWithZhe(const std::string& fontFolder = std::string(kOpenTypeFontFolder)) {
   auto zhe = findGlyph(U'\u0436');
   PdfForTests pdf(settingsFor(TextEncoding::utf8), fontFolder);
   pdf.writer.beginDocument();
@@ -78,17 +39,20 @@ std::string documentWithZhe(const std::string& fontFolder = std::string(kFontFol
   pdf.writer.openPage(1, 1);
   char16_t glyphs[] = {u'a', static_cast<char16_t>(zhe->plane << 8 | zhe->slot)};
   pdf.piece(2500, 70000, 0, std::u16string_view(glyphs, 2));
+  pdf.piece(2500, 69000, 0, std::u16string_view(u"b", 1));
   pdf.writer.closePage();
   pdf.writer.endDocument(1);
   return pdf.finished();
 }
 
-// Only the face shown beyond plane 0 is embedded, whole; its plane names
-// every slot and maps it back to its character.
-TEST(PdfFonts, AFaceBeyondPlaneZeroIsEmbeddedAndMapped) {
+// The face shown beyond plane 0 is embedded as a subset of the glyphs it
+// shows there; its plane names those slots alone and maps them back to
+// their characters, and plane 0 stays the standard font.
+TEST(PdfFonts, AFaceBeyondPlaneZeroIsEmbeddedAsASubset) {
   auto zhe = findGlyph(U'\u0436');
   ASSERT_TRUE(zhe && zhe->plane > 0);
-  if (::access((std::string(kFontFolder) + "NimbusMonoPS-Regular.t1").c_str(), R_OK) != 0) {
+  if (::access((std::string(kOpenTypeFontFolder) + "NimbusMonoPS-Regular.otf").c_str(), R_OK) !=
+      0) {
     GTEST_SKIP() << "fonts-urw-base35 is not installed";
   }
   std::string packed = documentWithZhe();
@@ -98,50 +62,92 @@ TEST(PdfFonts, AFaceBeyondPlaneZeroIsEmbeddedAndMapped) {
   std::string plane = "/F0." + std::to_string(zhe->plane);
   std::string slot = std::to_string(zhe->slot);
 
-  std::string font = objectWith(
-      pdf, "/BaseFont /NimbusMonoPS-Regular\n/FirstChar 0 /LastChar 255\n/Widths [\n600");
-  EXPECT_NE(font.find("/Encoding << /Type /Encoding /Differences [0\n/.notdef"), std::string::npos);
+  std::string descriptor = objectWith(pdf, "/Type /FontDescriptor");
+  size_t tagAt = descriptor.find("/FontName /") + 11;
+  std::string tag = descriptor.substr(tagAt, 7);
+  EXPECT_EQ(tag.size(), 7u);
+  EXPECT_EQ(tag.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 6u) << tag;
+  EXPECT_EQ(tag[6], '+');
+  EXPECT_NE(descriptor.find("NimbusMonoPS-Regular /Flags 7 "), std::string::npos) << descriptor;
+  EXPECT_NE(descriptor.find(" /MissingWidth 600 /FontFile3 "), std::string::npos) << descriptor;
+
+  std::string font = objectWith(pdf, "/BaseFont /" + tag + "NimbusMonoPS-Regular\n");
+  // The a before ж falls in its run; the first slot shown gives the width.
+  EXPECT_NE(font.find("/FirstChar 97 /LastChar 97\n/Widths [\n600]\n"), std::string::npos)
+      << font;
+  EXPECT_NE(font.find("/Encoding << /Type /Encoding /Differences [\n97 /a\n" + slot +
+                      " /afii10072] >>\n"),  // the name of ж's glyph
+            std::string::npos)
+      << font;
   EXPECT_NE(font.find("/ToUnicode "), std::string::npos);
   EXPECT_NE(font.find("/FontDescriptor "), std::string::npos);
-  EXPECT_NE(font.find("/afii10072"), std::string::npos);  // the name of ж's glyph
   EXPECT_NE(pdf.find(plane + " 1000 Tf (a" + char(zhe->slot) + ") Tj"), std::string::npos) << plane;
 
   std::string map = objectWith(pdf, "begincmap");
   char code[8];
   std::snprintf(code, sizeof code, "<%02X>", zhe->slot);
-  EXPECT_NE(map.find(std::string(code) + " <0436>\n"), std::string::npos) << code;
-  EXPECT_NE(map.find("<27> <0027>\n"), std::string::npos);  // a straight quote stays straight
+  EXPECT_NE(map.find("2 beginbfchar\n<61> <0061>\n" + std::string(code) + " <0436>\nendbfchar\n"),
+            std::string::npos)
+      << map;
 
-  // The three lengths are those of the program as it inflates: the file itself.
-  std::string file = objectWith(pdf, "/Length1 ");
-  uint64_t l1 = 0, l2 = 0, l3 = 0;
-  ASSERT_TRUE(pdfcheck::valueAfter(file, "/Length1 ", l1));
-  ASSERT_TRUE(pdfcheck::valueAfter(file, "/Length2 ", l2));
-  ASSERT_TRUE(pdfcheck::valueAfter(file, "/Length3 ", l3));
+  // The font file: a CFF of .notdef and ж, named.
+  std::string file = objectWith(pdf, "/Subtype /Type1C");
   EXPECT_NE(file.find("/Filter /FlateDecode"), std::string::npos);
   size_t data = file.find(">>\nstream\n") + 10;
-  std::string program = file.substr(data, file.rfind("\nendstream\n") - data);
-  EXPECT_EQ(l1 + l2 + l3, program.size());
-  EXPECT_EQ(program, readFile(std::string(kFontFolder) + "NimbusMonoPS-Regular.t1"));
+  std::string cff = file.substr(data, file.rfind("\nendstream\n") - data);
+  EXPECT_EQ(cff.substr(0, 2), std::string("\x01\x00", 2));
+  EXPECT_NE(cff.find("NimbusMonoPS-Regular"), std::string::npos);
+  EXPECT_NE(cff.find("afii10072"), std::string::npos);
+  EXPECT_EQ(cff.find("afii10073"), std::string::npos);
+  EXPECT_LT(cff.size(), 1500u);
 
   size_t programs = 0;
-  for (size_t at = pdf.find("/FontFile "); at != std::string::npos;
-       at = pdf.find("/FontFile ", at + 1))
+  for (size_t at = pdf.find("/FontFile3 "); at != std::string::npos;
+       at = pdf.find("/FontFile3 ", at + 1))
     ++programs;
   EXPECT_EQ(programs, 1u);  // the title's face shows plane 0 alone
+  EXPECT_EQ(pdf.find("/FontFile "), std::string::npos);
+  EXPECT_NE(pdf.find("/BaseFont /Courier\n/FirstChar 0 /LastChar 255\n"), std::string::npos);
+  EXPECT_NE(pdf.find("/F0.0 1000 Tf (b) Tj"), std::string::npos);
   EXPECT_NE(pdf.find("/BaseFont /Courier-Bold\n"), std::string::npos);
 }
 
-TEST(PdfFonts, AMissingFontProgramNamesThePackage) {
+// The same glyphs give the same tag and the same bytes; others another tag.
+TEST(PdfFonts, TheSubsetTagFollowsTheGlyphs) {
+  if (::access((std::string(kOpenTypeFontFolder) + "NimbusMonoPS-Regular.otf").c_str(), R_OK) !=
+      0) {
+    GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  }
+  auto tagOf = [](const std::string& pdf) {
+    size_t at = pdf.find("/FontName /");
+    return at == std::string::npos ? std::string() : pdf.substr(at + 11, 6);
+  };
+  std::string once = pdfcheck::expanded(documentWithZhe());
+  EXPECT_EQ(pdfcheck::expanded(documentWithZhe()), once);
+  auto ze = findGlyph(U'\u0437');
+  PdfForTests other(settingsFor(TextEncoding::utf8));
+  other.writer.beginDocument();
+  other.writer.beginFile("t");
+  other.writer.openPage(1, 1);
+  char16_t glyphs[] = {static_cast<char16_t>(ze->plane << 8 | ze->slot)};
+  other.piece(2500, 70000, 0, std::u16string_view(glyphs, 1));
+  other.writer.closePage();
+  other.writer.endDocument(1);
+  std::string another = pdfcheck::expanded(other.finished());
+  EXPECT_NE(tagOf(another), "");
+  EXPECT_NE(tagOf(another), tagOf(once));
+}
+
+TEST(PdfFonts, AMissingFontFileNamesThePackage) {
   try {
     documentWithZhe("/nonexistent-folder/");
     FAIL() << "no JobEnd";
   } catch (const JobEnd& end) {
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.diagnostic,
-              "test: /nonexistent-folder/NimbusMonoPS-Regular.t1: No such file or directory; a PDF "
-              "of text beyond Windows-1252 embeds its fonts from the package fonts-urw-base35, "
-              "install it\n");
+              "test: /nonexistent-folder/NimbusMonoPS-Regular.otf: No such file or directory; a "
+              "PDF of text beyond Windows-1252 embeds its fonts from the package "
+              "fonts-urw-base35, install it\n");
   }
 }
 

@@ -63,7 +63,7 @@ class PdfWriter final : public DocumentWriter {
   // Everything given outlives the writer.
   PdfWriter(OutputSink& out, const PageGeometry& geometry, const DocumentFacts& facts,
             const ByteKernels* kernels, std::string programName,
-            std::string fontFolder = std::string(kFontFolder));
+            std::string fontFolder = std::string(kOpenTypeFontFolder));
 
   // Writes the header, the catalog and the document information. Throws
   // JobEnd for a face the writer has no metrics for.

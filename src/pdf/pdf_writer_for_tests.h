@@ -13,7 +13,7 @@
 namespace quillpage {
 
 struct PdfForTests {
-  explicit PdfForTests(Settings s, std::string fontFolder = std::string(kFontFolder))
+  explicit PdfForTests(Settings s, std::string fontFolder = std::string(kOpenTypeFontFolder))
       : settings(withFonts(std::move(s))),
         facts(factsFromSettings(
             settings, *findPaper(settings.paperType),
