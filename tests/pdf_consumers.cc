@@ -91,6 +91,57 @@ std::string pdfText(const std::string& pdf) {
   return consumers::runCommand("pdftotext -raw -enc UTF-8 " + file.path() + " -").output;
 }
 
+std::vector<ListedFont> pdfFonts(const std::string& pdf) {
+  TempFile file("doc.pdf", pdf);
+  std::string listing = consumers::runCommand("pdffonts " + file.path()).output;
+  // The line of dashes under the heading gives the columns' widths.
+  size_t rule = listing.find("\n---");
+  if (rule == std::string::npos) return {};
+  size_t end = listing.find('\n', rule + 1);
+  std::string dashes = listing.substr(rule + 1, end - rule - 1);
+  std::vector<std::pair<size_t, size_t>> columns;  // start, width
+  for (size_t at = 0; at < dashes.size();) {
+    size_t stop = dashes.find(' ', at);
+    if (stop == std::string::npos) stop = dashes.size();
+    columns.emplace_back(at, stop - at);
+    at = stop + 1;
+  }
+  std::vector<ListedFont> fonts;
+  for (size_t at = end + 1; at < listing.size() && columns.size() >= 6;) {
+    size_t stop = listing.find('\n', at);
+    if (stop == std::string::npos) stop = listing.size();
+    std::string line = listing.substr(at, stop - at);
+    at = stop + 1;
+    auto column = [&line, &columns](size_t i) {
+      std::string text = line.size() > columns[i].first
+                             ? line.substr(columns[i].first, columns[i].second)
+                             : std::string();
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      return text;
+    };
+    fonts.push_back({column(0), column(1), column(3) == "yes", column(4) == "yes",
+                     column(5) == "yes"});
+  }
+  return fonts;
+}
+
+std::string readerWarnings(const std::string& pdf) {
+  TempFile file("doc.pdf", pdf);
+  std::string said;
+  consumers::CommandResult mupdf = consumers::runCommand("mutool info " + file.path());
+  std::string lower = mupdf.output;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (mupdf.status != 0 || lower.find("warning") != std::string::npos ||
+      lower.find("error") != std::string::npos) {
+    said += "mutool info said:\n" + mupdf.output;
+  }
+  consumers::CommandResult gs = consumers::runCommand(
+      "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage -dPDFSTOPONWARNING " + file.path());
+  if (gs.status != 0 || !gs.output.empty()) said += "Ghostscript said:\n" + gs.output;
+  return said;
+}
+
 Picture renderPostScriptPage(const std::string& document, int width, int height) {
   TempFile file("doc.ps", document);
   std::string picture = file.sibling("page.pgm");

@@ -19,6 +19,20 @@ int pdfPages(const std::string& pdf);
 // The text pdftotext extracts, in the order the pages draw it (-raw).
 std::string pdfText(const std::string& pdf);
 
+// A font as pdffonts lists it.
+struct ListedFont {
+  std::string name;  // with its subset tag
+  std::string type;  // "Type 1", "Type 1C"
+  bool embedded = false;
+  bool subset = false;
+  bool toUnicode = false;
+};
+std::vector<ListedFont> pdfFonts(const std::string& pdf);
+
+// What MuPDF (mutool info) and Ghostscript (reading every page) say beyond
+// the facts of a document: an empty text when neither warns.
+std::string readerWarnings(const std::string& pdf);
+
 // A grey picture of a page, one byte a pixel, rows from the top.
 struct Picture {
   int width = 0;

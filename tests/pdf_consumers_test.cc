@@ -172,6 +172,46 @@ TEST(PdfConsumers, FirstPageLooksAsThePostScriptDoes) {
   }
 }
 
+// A face shown beyond plane 0 is embedded as a subset of its glyphs (a
+// Type 1C program, tagged), plane 0 stays a standard font, and MuPDF and
+// Ghostscript read the document without a word. The UTF-8 sample page
+// stays small.
+TEST(PdfConsumers, EmbeddedFacesAreSubsetsEveryReaderTakes) {
+  std::string sample =
+      consumers::readBytes(std::string(QUILLPAGE_TESTS_DIR) + "/../samples/languages.txt");
+  ASSERT_FALSE(sample.empty());
+  struct Document {
+    std::string name;
+    std::string pdf;
+  };
+  std::vector<Document> documents;
+  for (const Kind& kind : kKinds) {
+    if (kind.unicode) documents.push_back({kind.name, both(kind.options, textFor(kind)).pdf.out});
+  }
+  documents.push_back({"the UTF-8 sample", both({"-X", "utf-8"}, sample).pdf.out});
+  EXPECT_LE(documents.back().pdf.size(), 20000u);
+  for (const Document& d : documents) {
+    std::vector<pdfconsumers::ListedFont> fonts = pdfconsumers::pdfFonts(d.pdf);
+    size_t embedded = 0;
+    for (const pdfconsumers::ListedFont& font : fonts) {
+      if (!font.embedded) {
+        EXPECT_EQ(font.type, "Type 1") << d.name << ": " << font.name;
+        EXPECT_EQ(font.name.find('+'), std::string::npos) << d.name << ": " << font.name;
+        continue;
+      }
+      ++embedded;
+      EXPECT_TRUE(font.subset) << d.name << ": " << font.name;
+      EXPECT_TRUE(font.toUnicode) << d.name << ": " << font.name;
+      EXPECT_EQ(font.type, "Type 1C") << d.name << ": " << font.name;
+      EXPECT_EQ(font.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 6u) << font.name;
+      EXPECT_EQ(font.name.substr(6, 7), "+Nimbus") << font.name;
+    }
+    EXPECT_GT(embedded, 0u) << d.name;
+    EXPECT_EQ(pdfconsumers::readerWarnings(d.pdf), "") << d.name;
+    EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf), "") << d.name;
+  }
+}
+
 // Whatever the input, a PDF run ends with a document qpdf accepts, or with
 // a clear message and its status.
 TEST(PdfConsumers, HostileInputGivesACompleteDocument) {
