@@ -40,8 +40,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "quillpage developers <quillpage@example.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/quillpage")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded when a PDF is made, so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdeflate0")
+# Loaded when a PDF is made (HarfBuzz when it embeds a face), so
+# dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdeflate0, libharfbuzz0b, libharfbuzz-subset0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-urw-base35)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn plain text into PostScript or PDF")
 # The extended description; CPack puts the summary in front and indents.
@@ -50,7 +51,8 @@ Courier body, portrait or landscape, one or two columns, plain or
 decorated page headers, classification banners, line numbers, tab
 expansion and wrapping. Text in UTF-8 or Latin-1 prints as it is written.
 .
-A PDF of text beyond Windows-1252 embeds fonts from fonts-urw-base35.")
+A PDF of text beyond Windows-1252 embeds the glyphs it shows from the
+fonts of fonts-urw-base35.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES /build)
 include(CPack)

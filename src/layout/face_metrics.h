@@ -1,7 +1,7 @@
 // The faces whose widths the documents know: their glyph widths (in
 // thousandths of the font size), by which both writers fit titles to their
 // room and a PDF places its text; their font descriptor numbers, and the
-// font program of fonts-urw-base35 that a PDF embeds when a face shows
+// font of fonts-urw-base35 whose glyphs a PDF embeds when a face shows
 // glyphs beyond plane 0. Only these faces can be named in a PDF.
 #pragma once
 
@@ -18,7 +18,7 @@ struct GlyphWidth {
 
 struct FaceMetrics {
   const char* name;      // as documents name it: "Times-Roman"
-  const char* file;      // its .t1 and .afm in fonts-urw-base35, without the suffix
+  const char* file;      // its .afm and .otf in fonts-urw-base35, without the suffix
   const char* fontName;  // the /FontName inside that program
   int16_t fixedWidth;    // of every glyph when the face is fixed-pitch, else 0
   int16_t missingWidth;  // of .notdef: a slot without a glyph
@@ -42,8 +42,7 @@ int16_t glyphWidth(const FaceMetrics& face, const char* glyphName);
 // that encoding has none.
 const char* standardGlyphName(uint8_t code);
 
-// Where the font programs are read from when a face is embedded.
-inline constexpr std::string_view kFontFolder = "/usr/share/fonts/type1/urw-base35/";
+// The package that holds the fonts whose glyphs a PDF embeds.
 inline constexpr std::string_view kFontPackage = "fonts-urw-base35";
 
 }  // namespace quillpage
