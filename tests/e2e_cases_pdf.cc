@@ -10,6 +10,14 @@ std::vector<Case> pdfCases() {
   return {
       // A PDF has a page: an empty input makes one, blank but for its header.
       {"pdf_empty_input_one_blank_page", {"-O", "pdf", "-p", "-", "empty.txt"}, guest},
+      // Two faces beyond plane 0, each embedded as a subset of its glyphs:
+      // the body (fixed-pitch) and the banner's (proportional).
+      {"pdf_subsets_of_two_faces",
+       {"-X", "utf-8", "-G", "-S", "\u0413\u0440\u0438\u0444 \u00abX\u00bb", "-O", "pdf", "-p", "-",
+        "greek.txt"},
+       guest,
+       kNoInput,
+       {{"greek.txt", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u2192 \u2500\u2500\n"}}},
   };
 }
 
