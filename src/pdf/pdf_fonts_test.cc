@@ -138,6 +138,36 @@ TEST(PdfFonts, TheSubsetTagFollowsTheGlyphs) {
   EXPECT_NE(tagOf(another), tagOf(once));
 }
 
+// Slots whose characters follow each other map back as one range.
+TEST(PdfFonts, TheMapOfAPlaneHoldsRangesOfTheSlotsShown) {
+  if (::access((std::string(kOpenTypeFontFolder) + "NimbusMonoPS-Regular.otf").c_str(), R_OK) !=
+      0) {
+    GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  }
+  std::u16string glyphs;
+  for (char32_t c : std::u32string_view(U"\u0430\u0431\u0432\u0436")) {
+    auto glyph = findGlyph(c);
+    ASSERT_TRUE(glyph && glyph->plane > 0);
+    glyphs += static_cast<char16_t>(glyph->plane << 8 | glyph->slot);
+  }
+  ASSERT_EQ(glyphs[1], glyphs[0] + 1);  // а б в in a row
+  ASSERT_EQ(glyphs[2], glyphs[0] + 2);
+  PdfForTests pdf(settingsFor(TextEncoding::utf8));
+  pdf.writer.beginDocument();
+  pdf.writer.beginFile("t");
+  pdf.writer.openPage(1, 1);
+  pdf.piece(2500, 70000, 0, std::u16string_view(glyphs));
+  pdf.writer.closePage();
+  pdf.writer.endDocument(1);
+  std::string map = objectWith(pdfcheck::expanded(pdf.finished()), "begincmap");
+  char entries[80];
+  std::snprintf(entries, sizeof entries,
+                "1 beginbfchar\n<%02X> <0436>\nendbfchar\n1 beginbfrange\n<%02X> <%02X> <0430>\n"
+                "endbfrange\n",
+                glyphs[3] & 0xff, glyphs[0] & 0xff, glyphs[2] & 0xff);
+  EXPECT_NE(map.find(entries), std::string::npos) << map;
+}
+
 TEST(PdfFonts, AMissingFontFileNamesThePackage) {
   try {
     documentWithZhe("/nonexistent-folder/");
