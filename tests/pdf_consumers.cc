@@ -76,7 +76,7 @@ std::string pdfProblems(const std::string& pdf) {
       check.output.find("No syntax or stream encoding errors found") == std::string::npos) {
     problems += "qpdf --check said:\n" + check.output;
   }
-  return problems;
+  return problems + readerWarnings(pdf);
 }
 
 int pdfPages(const std::string& pdf) {

@@ -9,8 +9,9 @@
 
 namespace pdfconsumers {
 
-// An empty text when qpdf --check passes without a warning and the
-// document's cross-reference sections and stream lengths hold together.
+// An empty text when qpdf --check passes without a warning, MuPDF and
+// Ghostscript read the document without one (readerWarnings), and its
+// cross-reference sections and stream lengths hold together.
 std::string pdfProblems(const std::string& pdf);
 
 // The page count pdfinfo reports, -1 when it reports none.

@@ -207,7 +207,6 @@ TEST(PdfConsumers, EmbeddedFacesAreSubsetsEveryReaderTakes) {
       EXPECT_EQ(font.name.substr(6, 7), "+Nimbus") << font.name;
     }
     EXPECT_GT(embedded, 0u) << d.name;
-    EXPECT_EQ(pdfconsumers::readerWarnings(d.pdf), "") << d.name;
     EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf), "") << d.name;
   }
 }
