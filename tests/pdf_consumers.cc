@@ -66,7 +66,100 @@ std::vector<int> blurred(const Picture& p) {
   return out;
 }
 
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    for (size_t feed; (feed = line.find('\f')) != std::string::npos;) {
+      lines.push_back(line.substr(0, feed + 1));
+      line.erase(0, feed + 1);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A PostScript literal from text[at] ("(" on), its escapes undone.
+std::string postScriptLiteral(const std::string& text, size_t& at) {
+  std::string value;
+  for (++at; at < text.size() && text[at] != ')'; ++at) {
+    if (text[at] != '\\') {
+      value += text[at];
+    } else if (text[at + 1] >= '0' && text[at + 1] <= '7') {
+      value += static_cast<char>(std::stoi(text.substr(at + 1, 3), nullptr, 8));
+      at += 3;
+    } else {
+      value += text[++at];
+    }
+  }
+  ++at;
+  return value;
+}
+
 }  // namespace
+
+std::vector<std::string> copiedLines(const std::string& pdf) {
+  TempFile file("doc.pdf", pdf);
+  return linesOf(consumers::runCommand("pdftotext -enc UTF-8 " + file.path() + " -").output);
+}
+
+std::vector<std::string> mupdfLines(const std::string& pdf) {
+  TempFile file("doc.pdf", pdf);
+  // Its standard error (a warning about its own build, at most) is not text.
+  return linesOf(
+      consumers::runCommand("mutool draw -F txt " + file.path() + " 2>/dev/null").output);
+}
+
+// A body line is "(text) Y X T" or "(text) Y X N L" (N blanks before the
+// text), after "Y X K " for a continued piece.
+std::vector<std::string> printedLines(const std::string& postscript) {
+  std::vector<std::string> lines;
+  size_t start = postscript.find("%%EndProlog");
+  for (size_t end; (end = postscript.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = postscript.substr(start, end - start);
+    bool body = line.ends_with(" T") || line.ends_with(" L");
+    size_t open = line.find('(');
+    if (!body || open == std::string::npos || line.find("StartPage") != std::string::npos) continue;
+    std::string printed = open > 0 ? "+ " : "";
+    std::string text = postScriptLiteral(line, open);
+    if (line.ends_with(" L")) {
+      std::string rest = line.substr(open);
+      size_t count = rest.rfind(' ', rest.size() - 3);
+      printed.append(static_cast<size_t>(std::stoi(rest.substr(count + 1))), ' ');
+    }
+    printed += text;
+    while (!printed.empty() && printed.back() == ' ') printed.pop_back();
+    lines.push_back(printed);
+  }
+  return lines;
+}
+
+std::string firstMissing(const std::vector<std::string>& expected,
+                         const std::vector<std::string>& got, bool inOrder) {
+  std::vector<bool> used(got.size());
+  size_t at = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    size_t found = inOrder ? at : 0;
+    while (found < got.size() && (used[found] || got[found] != expected[i])) ++found;
+    if (found == got.size()) {
+      std::string context;
+      for (size_t k = at; k < got.size() && k < at + 3; ++k) context += "\n  got: " + got[k];
+      return "line " + std::to_string(i + 1) + ": '" + expected[i] + "'" + context;
+    }
+    used[found] = true;
+    at = found + 1;
+  }
+  return "";
+}
 
 std::string pdfProblems(const std::string& pdf) {
   std::string problems = quillpage::pdfcheck::documentProblem(pdf);
@@ -76,6 +169,15 @@ std::string pdfProblems(const std::string& pdf) {
       check.output.find("No syntax or stream encoding errors found") == std::string::npos) {
     problems += "qpdf --check said:\n" + check.output;
   }
+  // MuPDF and Ghostscript say nothing but their report of a sound document.
+  consumers::CommandResult info = consumers::runCommand("mutool info " + file.path());
+  if (info.status != 0 || lowered(info.output).find("warning") != std::string::npos ||
+      lowered(info.output).find("error") != std::string::npos) {
+    problems += "mutool info said:\n" + info.output;
+  }
+  consumers::CommandResult gs = consumers::runCommand(
+      "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage " + file.path());
+  if (gs.status != 0 || !gs.output.empty()) problems += "Ghostscript said:\n" + gs.output;
   return problems;
 }
 

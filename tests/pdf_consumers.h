@@ -9,8 +9,9 @@
 
 namespace pdfconsumers {
 
-// An empty text when qpdf --check passes without a warning and the
-// document's cross-reference sections and stream lengths hold together.
+// An empty text when qpdf --check, mutool info and Ghostscript pass the
+// document without a warning and its cross-reference sections and stream
+// lengths hold together.
 std::string pdfProblems(const std::string& pdf);
 
 // The page count pdfinfo reports, -1 when it reports none.
@@ -18,6 +19,24 @@ int pdfPages(const std::string& pdf);
 
 // The text pdftotext extracts, in the order the pages draw it (-raw).
 std::string pdfText(const std::string& pdf);
+
+// The text as a reader copies it out: pdftotext in its reading order (no
+// -layout, no -raw), and MuPDF's text output. Lines without their
+// trailing blanks; a form feed ends each page.
+std::vector<std::string> copiedLines(const std::string& pdf);
+std::vector<std::string> mupdfLines(const std::string& pdf);
+
+// The lines a PostScript document shows, as a reader should copy them from
+// the same document in PDF: each piece after its blanks, a continued one
+// after "+ " (the mark two columns to the left). Plane 0 text only: the
+// PostScript shows other planes as slots.
+std::vector<std::string> printedLines(const std::string& postscript);
+
+// The first of expected that got does not hold as a whole line, after
+// the line that held the one before (inOrder), or (not inOrder) beside the
+// lines that held the others: empty when all of them are there.
+std::string firstMissing(const std::vector<std::string>& expected,
+                         const std::vector<std::string>& got, bool inOrder = true);
 
 // A grey picture of a page, one byte a pixel, rows from the top.
 struct Picture {

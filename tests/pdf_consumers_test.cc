@@ -152,6 +152,77 @@ TEST(PdfConsumers, PdftotextGivesBackEveryLine) {
   }
 }
 
+// pdftotext takes a line that ends with a hyphen for a word hyphenated
+// across lines: it drops the hyphen and goes on with the next line.
+std::vector<std::string> joinedAtHyphens(const std::vector<std::string>& lines) {
+  std::vector<std::string> joined;
+  bool hyphen = false;
+  for (const std::string& line : lines) {
+    if (hyphen && !line.empty()) {
+      joined.back() += line;
+    } else {
+      joined.push_back(line);
+    }
+    hyphen = !joined.back().empty() && joined.back().back() == '-';
+    if (hyphen) joined.back().pop_back();
+  }
+  return joined;
+}
+
+std::string sourceFile(const std::string& path) {
+  return consumers::readBytes(std::string(QUILLPAGE_TESTS_DIR) + "/../" + path);
+}
+
+// What a reader copies out of the PDF is what the page shows, line for
+// line: the blanks that indent it and those within it, the "+ " of a
+// continued piece, from pdftotext in its reading order and from MuPDF
+// alike. pdftotext may read two columns of code in blocks, going from one
+// column to the other and back: there each line only has to be whole.
+TEST(PdfConsumers, TextCopiesOutAsItIsPrinted) {
+  struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string text;
+    bool inOrder = true;
+  } cases[] = {
+      {"source code", {}, sourceFile("src/text/formatter.cc")},
+      {"numbered", {"-N"}, sourceFile("src/text/formatter.cc")},
+      {"two columns, landscape", {"-2", "-r"}, sourceFile("src/text/formatter.cc"), false},
+      {"sample, wrapped", {"-X", "utf-8"}, sourceFile("samples/sample.txt")},
+      {"indents of one blank and more, runs within",
+       {},
+       "/**\n * one\n */\n  a  b   c    d\n x\n\t\ty = 1;  // z\n(x)  \\  (y)\n"},
+  };
+  for (const auto& c : cases) {
+    Documents d = both(c.options, c.text);
+    ASSERT_EQ(d.pdf.status, 0) << c.name << "\n" << d.pdf.err;
+    std::vector<std::string> printed = pdfconsumers::printedLines(d.ps.out);
+    EXPECT_GT(printed.size(), 5u) << c.name;
+    EXPECT_EQ(pdfconsumers::firstMissing(joinedAtHyphens(printed),
+                                         pdfconsumers::copiedLines(d.pdf.out), c.inOrder),
+              "")
+        << c.name << ": pdftotext";
+    EXPECT_EQ(pdfconsumers::firstMissing(printed, pdfconsumers::mupdfLines(d.pdf.out)), "")
+        << c.name << ": MuPDF";
+  }
+}
+
+// Text beyond plane 0 copies out as the input has it.
+TEST(PdfConsumers, Utf8CopiesOutAsWritten) {
+  std::string text = sourceFile("samples/languages.txt");
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  Documents d = both({"-X", "utf-8"}, text);
+  ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+  EXPECT_EQ(pdfconsumers::firstMissing(lines, pdfconsumers::copiedLines(d.pdf.out)), "");
+  EXPECT_EQ(pdfconsumers::firstMissing(lines, pdfconsumers::mupdfLines(d.pdf.out)), "");
+}
+
 // Page 1 as Ghostscript draws the PostScript and pdftoppm the PDF: the two
 // renderers differ in a few pixels of the edges of glyphs, and a landscape
 // page is shown upright, so it is turned back first. At most 0.05% of the

@@ -55,6 +55,13 @@ std::u32string charactersOf(std::string_view bytes, TextEncoding encoding) {
   return chars;
 }
 
+// A piece's trailing blanks show nothing and copy out as nothing.
+template <typename Char>
+size_t withoutTrailingBlanks(const Char* text, size_t length) {
+  while (length > 0 && text[length - 1] == Char(' ')) --length;
+  return length;
+}
+
 bool plainAscii(const std::u32string& chars) {
   for (char32_t c : chars) {
     if (c < 0x20 || c > 0x7E) return false;
@@ -204,6 +211,7 @@ void PdfWriter::openPage(int32_t filePage, int32_t /*documentPage*/) {
   const PageGeometry& l = geometry_;
   content_.clear();
   underlines_.clear();
+  column_ = -1;
   // Hundredths of a point; a landscape page is turned as the prolog turns it.
   if (facts_.rotated) {
     content_.raw("q 0 0.01 -0.01 0 ");
@@ -213,51 +221,77 @@ void PdfWriter::openPage(int32_t filePage, int32_t /*documentPage*/) {
     content_.raw("q 0.01 0 0 0.01 0 0 cm\n");
   }
   if (l.gaudyOn) writeBands();
-  content_.beginText();
-  if (l.classified) {
-    content_.raw("0 g ");
-    showCentred(classificationFace_, classificationSize_, decorations_.topBanner, classification_);
-  }
-  if (l.showHeader) {
-    if (l.gaudyOn) {
-      writeGaudyHeader(filePage);
-    } else {
-      writePlainHeader(filePage);
+  if (l.classified || l.showHeader) {
+    content_.beginText();
+    if (l.classified) {
+      content_.raw("0 g ");
+      showCentred(classificationFace_, classificationSize_, decorations_.topBanner,
+                  classification_);
     }
+    if (l.showHeader) {
+      if (l.gaudyOn) {
+        writeGaudyHeader(filePage);
+      } else {
+        writePlainHeader(filePage);
+      }
+    }
+    content_.endText();
   }
   content_.raw("0 g ");
   content_.setLeading(l.linePitch);
 }
 
-void PdfWriter::putContinuation(const LineSlot& slot) {
-  content_.moveTo(slot.x - 2 * charWidth_, slot.y);
-  content_.show(body_, geometry_.bodySize, "+", 1);
+// One text object a column: its lines follow one another by the leading.
+void PdfWriter::toColumn(const LineSlot& slot) {
+  if (slot.column == column_) return;
+  if (column_ >= 0) content_.endText();
+  content_.beginText();
+  column_ = slot.column;
 }
 
-void PdfWriter::moveToPiece(const LineSlot& slot, size_t blanks) {
-  content_.moveTo(slot.x + static_cast<int32_t>(blanks) * charWidth_, slot.y);
+void PdfWriter::closeColumn() {
+  if (column_ >= 0) content_.endText();
+  column_ = -1;
+}
+
+void PdfWriter::putContinuation(const LineSlot& slot) {
+  toColumn(slot);
+  content_.moveTo(slot.x, slot.y);
+  content_.showMark(body_, geometry_.bodySize, '+', 2);
+  continued_ = true;
+}
+
+// The piece's line start is its column's left edge, its blanks in its
+// string; after a continuation mark the text position is there already.
+void PdfWriter::moveToPiece(const LineSlot& slot) {
+  toColumn(slot);
+  if (!continued_) content_.moveTo(slot.x, slot.y);
+  continued_ = false;
 }
 
 void PdfWriter::putText(const LineSlot& slot, size_t blanks, const char* text, size_t length) {
-  moveToPiece(slot, blanks);
-  content_.show(body_, geometry_.bodySize, text, length);
+  moveToPiece(slot);
+  content_.showLine(body_, geometry_.bodySize, blanks, text, withoutTrailingBlanks(text, length));
 }
 
 void PdfWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                           size_t length) {
+  length = withoutTrailingBlanks(glyphs, length);
   if (anyStyled(glyphs, length)) [[unlikely]] {
     putStyled(slot, blanks, glyphs, length);
     return;
   }
-  moveToPiece(slot, blanks);
-  content_.show(body_, geometry_.bodySize, glyphs, length);
+  moveToPiece(slot);
+  content_.showLine(body_, geometry_.bodySize, blanks, glyphs, length);
 }
 
-// Each run of one weight shown in its face; the underlined stretches kept
-// for the end of the page's text, where paths may be drawn. The line lies
+// Each run of one weight shown in its face, one after the other from the
+// line start (every face is as wide); the underlined stretches kept for
+// the end of the page's text, where paths may be drawn. The line lies
 // where Courier draws its underscore.
 void PdfWriter::putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                           size_t length) {
+  moveToPiece(slot);
   for (size_t i = 0; i < length;) {
     size_t end = styleRunEnd(glyphs, i, length, kBoldGlyph);
     int face = body_;
@@ -267,8 +301,8 @@ void PdfWriter::putStyled(const LineSlot& slot, size_t blanks, const char16_t* g
     }
     unstyled_.clear();
     for (size_t k = i; k < end; ++k) unstyled_.push_back(unstyled(glyphs[k]));
-    moveToPiece(slot, blanks + i);
-    content_.show(face, geometry_.bodySize, unstyled_.data(), unstyled_.size());
+    content_.showLine(face, geometry_.bodySize, i == 0 ? blanks : 0, unstyled_.data(),
+                      unstyled_.size());
     i = end;
   }
   int32_t size = geometry_.bodySize;
@@ -298,8 +332,9 @@ void PdfWriter::writeUnderlines() {
 }
 
 void PdfWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text, size_t length) {
-  moveToPiece(slot, blanks);
-  content_.show(body_, geometry_.bodySize, text, length, kernels_);
+  moveToPiece(slot);
+  content_.showLine(body_, geometry_.bodySize, blanks, text, withoutTrailingBlanks(text, length),
+                    kernels_);
 }
 
 // "%7lu:", the blanks and the text, as one piece: the first piece of a line
@@ -334,7 +369,7 @@ void PdfWriter::writeDivider() {
 }
 
 void PdfWriter::closePage() {
-  content_.endText();
+  closeColumn();
   writeUnderlines();
   if (decorations_.divider) writeDivider();
   if (geometry_.classified) {

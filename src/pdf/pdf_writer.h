@@ -77,6 +77,7 @@ class PdfWriter final : public DocumentWriter {
   void putPlain(const LineSlot& slot, size_t blanks, const char* text, size_t length) override;
   void putNumbered(const LineSlot& slot, uint32_t number, size_t blanks, const char* text,
                    size_t length) override;
+  void closeColumn() override;
   // Writes the page and its content stream.
   void closePage() override;
   // Writes the last leaf, the fonts, the resources, the page tree's root
@@ -91,7 +92,8 @@ class PdfWriter final : public DocumentWriter {
   void writeGaudyHeader(int32_t filePage);
   void writeDivider();
   void writeLeaf(int64_t firstPage, int64_t count);
-  void moveToPiece(const LineSlot& slot, size_t blanks);
+  void toColumn(const LineSlot& slot);
+  void moveToPiece(const LineSlot& slot);
   void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
   void writeUnderlines();
 
@@ -120,6 +122,8 @@ class PdfWriter final : public DocumentWriter {
   int classificationFace_ = 0;
   int32_t charWidth_ = 0;  // of the body font, exactly
   int64_t pages_ = 0;
+  int32_t column_ = -1;     // whose text object is open; -1: none
+  bool continued_ = false;  // a continuation mark put the text position at the piece
   // Courier-Bold, named once a page shows overstruck text.
   int boldFace_ = -1;
   std::u16string unstyled_;  // a styled run's glyphs, without their styles

@@ -196,7 +196,7 @@ TEST(PdfWriter, TheIdFollowsTheContent) {
   EXPECT_EQ(id.size(), 32u);
   EXPECT_EQ(idOf(document("hello")), id);
   EXPECT_NE(idOf(document("hellp")), id);
-  EXPECT_NE(idOf(document("hello ")), id);
+  EXPECT_NE(idOf(document(" hello")), id);
 }
 
 // /NumCopies is a key of PDF 1.7; without it the document stays 1.4.
@@ -241,9 +241,12 @@ std::string pageContent(const std::string& bytes) {
   return std::string(pdfcheck::streamOf(bytes, doc, contentsObject(0)));
 }
 
-// Pieces become text operators: Td from the last line start, Tf when the
-// font changes, literals with their escapes, the + of a continued line two
-// columns to the left, and glyphs beyond plane 0 in their planes' fonts.
+// Pieces become text operators: a line start at the column's edge, the
+// next lines a few leadings down by T* and ', further by Td; Tf when the
+// font changes, literals with their escapes, the blanks in the strings,
+// those a reader would drop marked with their text, the + of a continued
+// line two columns to the left, and glyphs beyond plane 0 in their planes'
+// fonts.
 TEST(PdfContent, PiecesBecomeTextOperators) {
   struct Piece {
     int32_t x, y, blanks;
@@ -257,20 +260,29 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
   } cases[] = {
       {"lines",
        {{2500, 80700, 0, u"hello", true}, {2500, 79600, 2, u"indented", true}},
-       "2500 80700 Td /F0.0 1000 Tf (hello) Tj\n1200 -1100 Td (indented) Tj\n"},
-      {"the next line, one leading down",
+       "2500 80700 Td /F0.0 1000 Tf (hello) Tj\n"
+       "/Span<</ActualText(  )>>BDC(  ) '\nEMC (indented) Tj\n"},
+      {"the next lines, some leadings down",
        {{2500, 80700, 0, u"one", true},
         {2500, 79600, 0, u"two", true},
         {2500, 78500, 0, u"\u0180", true},
-        {2500, 76300, 0, u"four", true}},
+        {2500, 76300, 0, u"four", true},
+        {2500, 71900, 0, u"eight", true},
+        {2500, 71900 - 5 * 1100, 0, u"thirteen", true}},
        "2500 80700 Td /F0.0 1000 Tf (one) Tj\n(two) '\n/F0.1 1000 Tf (\x80) '\n"
-       "0 -2200 Td /F0.0 1000 Tf (four) Tj\n"},
+       "T* /F0.0 1000 Tf (four) '\nT* T* T* (eight) '\n0 -5500 Td (thirteen) Tj\n"},
+      {"blanks within and after",
+       {{2500, 80700, 1, u"a b  c   d  ", true}},
+       "2500 80700 Td /F0.0 1000 Tf /Span<</ActualText( a)>>BDC( a) Tj\nEMC ( b) Tj\n"
+       "/Span<</ActualText(  )>>BDC(  ) Tj\nEMC (c) Tj\n"
+       "/Span<</ActualText(   )>>BDC(   ) Tj\nEMC (d) Tj\n"},
       {"escapes",
        {{2500, 80700, 0, u"a(b)\\c\r\xe9", true}},
        "2500 80700 Td /F0.0 1000 Tf (a\\(b\\)\\\\c\\015\xe9) Tj\n"},
       {"continued",
-       {{2500, 80700, 0, u"abc", true}, {2500, 79600, 1, u"def", false}},
-       "2500 80700 Td /F0.0 1000 Tf (abc) Tj\n-1200 -1100 Td (+) Tj\n1800 0 Td (def) Tj\n"},
+       {{2500, 80700, 0, u"abc", true}, {2500, 79600, 1, u"(ef", false}},
+       "2500 80700 Td /F0.0 1000 Tf (abc) Tj\nT* [1200(+)-600]TJ "
+       "/Span<</ActualText( \\()>>BDC( \\() Tj\nEMC (ef) Tj\n"},
       {"planes",
        {{2500, 80700, 0, u"A\u0180B\u0281\u0181(\u00e9", true}},
        "2500 80700 Td /F0.1 1000 Tf (A\x80"
@@ -296,7 +308,7 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
     pdf.writer.endDocument(1);
     std::string bytes = pdf.finished();
     EXPECT_EQ(pageContent(bytes),
-              "q 0.01 0 0 0.01 0 0 cm\nBT\n0 g 1100 TL\n" + c.expected + "ET\nQ\n")
+              "q 0.01 0 0 0.01 0 0 cm\n0 g 1100 TL\nBT\n" + c.expected + "ET\nQ\n")
         << c.what;
   }
 }
