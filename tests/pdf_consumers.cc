@@ -105,7 +105,64 @@ std::string postScriptLiteral(const std::string& text, size_t& at) {
   return value;
 }
 
+// A JSON string from text[at] (the opening quote), its escapes undone:
+// \uXXXX of the Basic Multilingual Plane as UTF-8.
+std::string jsonString(const std::string& text, size_t at) {
+  std::string value;
+  for (++at; at < text.size() && text[at] != '"'; ++at) {
+    if (text[at] != '\\') {
+      value += text[at];
+    } else if (text[++at] != 'u') {
+      value += text[at] == 'n' ? '\n' : text[at];
+    } else {
+      auto c = static_cast<unsigned>(std::stoul(text.substr(at + 1, 4), nullptr, 16));
+      at += 4;
+      if (c < 0x80) {
+        value += static_cast<char>(c);
+      } else if (c < 0x800) {
+        value += static_cast<char>(0xC0 | c >> 6);
+        value += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        value += static_cast<char>(0xE0 | c >> 12);
+        value += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        value += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  return value;
+}
+
+// The numbers after every "key": in a part of qpdf's JSON.
+std::vector<int> jsonNumbers(const std::string& json, const std::string& key) {
+  std::vector<int> values;
+  for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
+    values.push_back(std::atoi(json.c_str() + at + key.size()));
+  }
+  return values;
+}
+
+std::string qpdfJson(const std::string& pdf, const std::string& key) {
+  TempFile file("doc.pdf", pdf);
+  return consumers::runCommand("qpdf --json --json-key=" + key + " " + file.path()).output;
+}
+
 }  // namespace
+
+std::vector<Bookmark> pdfOutline(const std::string& pdf) {
+  std::string json = qpdfJson(pdf, "outlines");
+  std::vector<Bookmark> bookmarks;
+  const std::string title = "\"title\": ";
+  std::vector<int> pages = jsonNumbers(json, "\"destpageposfrom1\": ");
+  for (size_t at = json.find(title); at != std::string::npos; at = json.find(title, at + 1)) {
+    bookmarks.push_back({jsonString(json, at + title.size()), 0});
+  }
+  for (size_t i = 0; i < bookmarks.size() && i < pages.size(); ++i) bookmarks[i].page = pages[i];
+  return bookmarks;
+}
+
+std::vector<int> pdfLabelStarts(const std::string& pdf) {
+  return jsonNumbers(qpdfJson(pdf, "pagelabels"), "\"index\": ");
+}
 
 std::vector<std::string> copiedLines(const std::string& pdf) {
   TempFile file("doc.pdf", pdf);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,19 @@ std::vector<std::string> printedLines(const std::string& postscript);
 // lines that held the others: empty when all of them are there.
 std::string firstMissing(const std::vector<std::string>& expected,
                          const std::vector<std::string>& got, bool inOrder = true);
+
+// The bookmarks qpdf finds (qpdf --json), in order: each one's title and
+// the page it points at (from 1).
+struct Bookmark {
+  std::string title;
+  int page = 0;
+  bool operator==(const Bookmark&) const = default;
+};
+inline void PrintTo(const Bookmark& b, std::ostream* os) { *os << b.title << " at " << b.page; }
+std::vector<Bookmark> pdfOutline(const std::string& pdf);
+
+// The pages (from 0) where qpdf finds the page labels begin a range.
+std::vector<int> pdfLabelStarts(const std::string& pdf);
 
 // A grey picture of a page, one byte a pixel, rows from the top.
 struct Picture {

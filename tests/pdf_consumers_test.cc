@@ -223,6 +223,55 @@ TEST(PdfConsumers, Utf8CopiesOutAsWritten) {
   EXPECT_EQ(pdfconsumers::firstMissing(lines, pdfconsumers::mupdfLines(d.pdf.out)), "");
 }
 
+// The bookmarks of the files the PostScript begins: "(1) (title)
+// StartPage" opens a file's first page.
+std::vector<pdfconsumers::Bookmark> fileStarts(const std::string& ps) {
+  std::vector<pdfconsumers::Bookmark> starts;
+  int page = 0;
+  for (size_t at = ps.find("\n%%Page: "); at != std::string::npos;
+       at = ps.find("\n%%Page: ", at + 1)) {
+    ++page;
+    size_t line = ps.find('\n', at + 1) + 1;
+    if (ps.compare(line, 5, "(1) (") != 0) continue;
+    size_t end = ps.find(") StartPage", line);
+    starts.push_back({ps.substr(line + 5, end - line - 5), page});
+  }
+  return starts;
+}
+
+// Several files: one bookmark a file, in order, at the page the file
+// begins on, titled with its name or the -i title (beyond ASCII too), and
+// page labels that begin again where each file does; an empty file has no
+// page, so its bookmark points at the next file's first.
+TEST(PdfConsumers, ABookmarkAFileAtItsFirstPage) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"first.txt", asciiText(150)}, {"second.txt", "one line\n"}, {"third.txt", asciiText(70)}};
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"-X", "utf-8", "-i", "Gr\u00f6\u00dfe"}}) {
+    Documents d;
+    for (auto [format, outcome] : {std::pair{"ps", &d.ps}, std::pair{"pdf", &d.pdf}}) {
+      e2e::Case run{"outline", options, {"LOGNAME=guest"}, e2e::kNoInput, files};
+      run.extraFiles.push_back({"empty.txt", ""});
+      run.args.insert(run.args.end(),
+                      {"-O", format, "-p", "-", "first.txt", "empty.txt", "second.txt", "third.txt"});
+      *outcome = e2e::runCase(run);
+    }
+    ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+    std::vector<pdfconsumers::Bookmark> starts = fileStarts(d.ps.out);
+    ASSERT_EQ(starts.size(), 3u);
+    std::vector<int> labels;
+    for (const auto& start : starts) labels.push_back(start.page - 1);
+    starts.insert(starts.begin() + 1, {"empty.txt", starts[1].page});
+    // The PostScript's header shows the title in its own encoding.
+    if (!options.empty()) {
+      for (auto& start : starts) start.title = options.back();
+    }
+    EXPECT_EQ(pdfconsumers::pdfOutline(d.pdf.out), starts);
+    EXPECT_EQ(pdfconsumers::pdfLabelStarts(d.pdf.out), labels);
+    EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf.out), "");
+  }
+}
+
 // Page 1 as Ghostscript draws the PostScript and pdftoppm the PDF: the two
 // renderers differ in a few pixels of the edges of glyphs, and a landscape
 // page is shown upright, so it is turned back first. At most 0.05% of the

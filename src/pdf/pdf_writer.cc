@@ -1,5 +1,6 @@
 #include "pdf/pdf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -126,11 +127,6 @@ void PdfWriter::beginDocument() {
   // /NumCopies is the one key of a version above 1.4.
   out_.write(facts_.copies > 1 ? "%PDF-1.7\n" : "%PDF-1.4\n");
   out_.write("%\xE2\xE3\xCF\xD3\n");
-  out_.beginObject(kCatalog);
-  out_.print("<< /Type /Catalog /Pages ", kPageTree, " 0 R");
-  if (facts_.copies > 1) out_.print(" /ViewerPreferences << /NumCopies ", facts_.copies, " >>");
-  out_.write(" >>\n");
-  out_.endObject();
   out_.beginObject(kInfo);
   std::string creator = textString(facts_.creator, TextEncoding::ascii);
   out_.print("<< /Title ", textString(facts_.title, l.encoding), "\n/Creator ", creator,
@@ -145,6 +141,8 @@ std::u16string PdfWriter::glyphsOf(std::string_view text) const {
 }
 
 void PdfWriter::beginFile(std::string_view title) {
+  // A file begins on a page of its own: the next one.
+  files_.push_back({textString(title, geometry_.encoding), pages_});
   title_ = glyphsOf(title);
   if (auto fitted = fit_->title(title_)) title_ = *fitted;
 }
@@ -403,6 +401,51 @@ void PdfWriter::writeLeaf(int64_t firstPage, int64_t count) {
   out_.endObject();
 }
 
+// One bookmark a file, in their order, each at the file's first page; a
+// file that made no page is marked where its next page would have been
+// (the last page, when none followed). Returns the next free number.
+uint32_t PdfWriter::writeOutline(uint32_t root) {
+  auto count = static_cast<uint32_t>(files_.size());
+  out_.beginObject(root);
+  out_.print("<< /Type /Outlines /First ", root + 1, " 0 R /Last ", root + count, " 0 R /Count ",
+             count, " >>\n");
+  out_.endObject();
+  for (uint32_t i = 0; i < count; ++i) {
+    const FileStart& file = files_[i];
+    uint32_t item = root + 1 + i;
+    out_.beginObject(item);
+    out_.print("<< /Title ", file.title, " /Parent ", root, " 0 R");
+    if (i > 0) out_.print(" /Prev ", item - 1, " 0 R");
+    if (i + 1 < count) out_.print(" /Next ", item + 1, " 0 R");
+    out_.print(" /Dest [", pageObject(std::min(file.firstPage, pages_ - 1)), " 0 R /Fit] >>\n");
+    out_.endObject();
+  }
+  return root + 1 + count;
+}
+
+// Written last, when the outline is: the page labels count each file's
+// pages from 1, as its headers do; with several files the bookmarks open
+// beside the pages.
+void PdfWriter::writeCatalog(uint32_t outline) {
+  out_.beginObject(kCatalog);
+  out_.print("<< /Type /Catalog /Pages ", kPageTree, " 0 R");
+  if (outline != 0) out_.print("\n/Outlines ", outline, " 0 R");
+  out_.write("\n/PageLabels << /Nums [");
+  int64_t labelled = -1;
+  for (const FileStart& file : files_) {
+    if (file.firstPage <= labelled || file.firstPage >= pages_) continue;  // a file without a page
+    out_.print(labelled < 0 ? "" : " ", file.firstPage, " << /S /D >>");
+    labelled = file.firstPage;
+  }
+  if (labelled < 0) out_.write("0 << /S /D >>");
+  out_.write("] >>");
+  if (files_.size() > 1) out_.write("\n/PageMode /UseOutlines");
+  out_.write("\n/ViewerPreferences << /DisplayDocTitle true");
+  if (facts_.copies > 1) out_.print(" /NumCopies ", facts_.copies);
+  out_.write(" >> >>\n");
+  out_.endObject();
+}
+
 void PdfWriter::endDocument(int32_t /*pages*/) {
   // A PDF has a page: an empty input gets one, as if it held an empty line.
   if (pages_ == 0) {
@@ -412,6 +455,9 @@ void PdfWriter::endDocument(int32_t /*pages*/) {
   int64_t partial = pages_ % kLeafPages;
   if (partial > 0) writeLeaf(pages_ - partial, partial);
   uint32_t size = fonts_.write(out_, afterPages(pages_), kResources);
+  uint32_t outline = size;
+  if (!files_.empty()) size = writeOutline(outline);
+  writeCatalog(files_.empty() ? 0 : outline);
   out_.beginObject(kPageTree);
   out_.print("<< /Type /Pages /Count ", pages_, " /Kids [");
   for (int64_t page = 0; page < pages_; page += kLeafPages) {

@@ -3,8 +3,9 @@
 // /NumCopies): every page is written when it ends, its content stream
 // compressed from one page buffer; every 256 pages close a leaf of the page
 // tree, every 1,024 pages a section of the cross-reference table, so nothing
-// grows with the length of the input. The fonts, the resources and the root
-// of the page tree come last.
+// grows with the length of the input. The fonts, the resources, the
+// outline (a bookmark a file), the catalog and the root of the page tree
+// come last.
 #pragma once
 
 #include <array>
@@ -92,6 +93,8 @@ class PdfWriter final : public DocumentWriter {
   void writeGaudyHeader(int32_t filePage);
   void writeDivider();
   void writeLeaf(int64_t firstPage, int64_t count);
+  uint32_t writeOutline(uint32_t root);
+  void writeCatalog(uint32_t outline);
   void toColumn(const LineSlot& slot);
   void moveToPiece(const LineSlot& slot);
   void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
@@ -122,6 +125,12 @@ class PdfWriter final : public DocumentWriter {
   int classificationFace_ = 0;
   int32_t charWidth_ = 0;  // of the body font, exactly
   int64_t pages_ = 0;
+  // Each input's title as a PDF text string and the page it begins on.
+  struct FileStart {
+    std::string title;
+    int64_t firstPage;
+  };
+  std::vector<FileStart> files_;
   int32_t column_ = -1;     // whose text object is open; -1: none
   bool continued_ = false;  // a continuation mark put the text position at the piece
   // Courier-Bold, named once a page shows overstruck text.

@@ -67,7 +67,8 @@ TEST(PdfWriter, DocumentsOfAnyLengthHoldTogether) {
     pdfcheck::Document doc;
     ASSERT_EQ(pdfcheck::documentProblem(bytes, doc), "") << pages;
     EXPECT_EQ(doc.sections.size(), static_cast<size_t>(1 + pages / 1024)) << pages;
-    EXPECT_EQ(doc.size, afterPages(pages) + 1) << pages;  // and Courier in plane 0
+    // and Courier in plane 0, the outline and its bookmark
+    EXPECT_EQ(doc.size, afterPages(pages) + 3) << pages;
     std::string kids;
     for (int64_t page = 0; page < pages; ++page) {
       std::string expected = "<< /Type /Page /Parent " + std::to_string(leafObject(page)) +
@@ -107,7 +108,7 @@ TEST(PdfCheck, FindsShiftedObjectsAndWrongLengths) {
   } cases[] = {
       {"a byte more before the pages, one less after them",
        {{"/Creator (", "/Creator  ("}, {"] /Resources", "]/Resources"}},
-       "the entry of object 3 does not point at it"},
+       "the entry of object 1 does not point at it"},  // the catalog, written after the pages
       {"a length too short",
        {{"<< /Length " + length, "<< /Length " + shorter}},
        "the /Length of object 7 is not its size"},
@@ -427,6 +428,73 @@ TEST(PdfInfo, TitleAndDate) {
     EXPECT_NE(bytes.find(std::string("/CreationDate (D:19921207021500") + zone + ")"),
               std::string::npos)
         << zone;
+  }
+}
+
+// A bookmark a file, in order, at its first page (a file without a page
+// at the page after it, or the last), titled as a PDF text string; page
+// labels that start again with each file that has a page, as its headers
+// count; the bookmarks open beside the pages when there are several.
+TEST(PdfOutline, ABookmarkAFileAtItsFirstPage) {
+  struct File {
+    const char* title;
+    int pages;
+  };
+  struct {
+    std::vector<File> files;
+    // The catalog, the outline's root, its items; @k is the number of the
+    // root (@0) or of item k, which follow the fonts.
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{{"a.c", 2}, {"(empty)", 0}, {"Gr\xc3\xb6\xc3\x9f" "e", 1}, {"last", 0}},
+       {"<< /Type /Catalog /Pages 3 0 R\n/Outlines @0 0 R\n"
+        "/PageLabels << /Nums [0 << /S /D >> 2 << /S /D >>] >>\n/PageMode /UseOutlines\n"
+        "/ViewerPreferences << /DisplayDocTitle true >> >>\n",
+        "<< /Type /Outlines /First @1 0 R /Last @4 0 R /Count 4 >>\n",
+        "<< /Title (a.c) /Parent @0 0 R /Next @2 0 R /Dest [6 0 R /Fit] >>\n",
+        "<< /Title (\\(empty\\)) /Parent @0 0 R /Prev @1 0 R /Next @3 0 R /Dest [10 0 R /Fit] >>\n",
+        "<< /Title <FEFF0047007200F600DF0065> /Parent @0 0 R /Prev @2 0 R /Next @4 0 R "
+        "/Dest [10 0 R /Fit] >>\n",
+        "<< /Title (last) /Parent @0 0 R /Prev @3 0 R /Dest [10 0 R /Fit] >>\n"}},
+      {{{"one.txt", 1}},
+       {"<< /Type /Catalog /Pages 3 0 R\n/Outlines @0 0 R\n/PageLabels << /Nums [0 << /S /D >>] >>"
+        "\n/ViewerPreferences << /DisplayDocTitle true >> >>\n",
+        "<< /Type /Outlines /First @1 0 R /Last @1 0 R /Count 1 >>\n",
+        "<< /Title (one.txt) /Parent @0 0 R /Dest [6 0 R /Fit] >>\n"}},
+  };
+  for (const auto& c : cases) {
+    Settings s = headerless();
+    s.encoding = "utf-8";
+    PdfForTests pdf(s);
+    pdf.writer.beginDocument();
+    int32_t page = 0;
+    for (const File& file : c.files) {
+      pdf.writer.beginFile(file.title);
+      for (int p = 1; p <= file.pages; ++p) {
+        pdf.writer.openPage(p, ++page);
+        pdf.piece(pdf.geometry.marginLeft, pdf.geometry.topY, 0, std::string_view("x"));
+        pdf.writer.closePage();
+      }
+    }
+    pdf.writer.endDocument(page);
+    std::string bytes = pdf.finished();
+    pdfcheck::Document doc;
+    ASSERT_EQ(pdfcheck::documentProblem(bytes, doc), "");
+    auto body = [&](uint32_t number) {
+      std::string_view object = pdfcheck::objectOf(bytes, doc, number);
+      return std::string(object.substr(object.find('\n') + 1));
+    };
+    uint32_t root = doc.size - static_cast<uint32_t>(c.files.size()) - 1;
+    auto numbered = [root](std::string text) {
+      for (size_t at; (at = text.find('@')) != std::string::npos;) {
+        text.replace(at, 2, std::to_string(root + static_cast<uint32_t>(text[at + 1] - '0')));
+      }
+      return text;
+    };
+    EXPECT_EQ(body(kCatalog), numbered(c.expected[0])) << c.files[0].title;
+    for (size_t i = 1; i < c.expected.size(); ++i) {
+      EXPECT_EQ(body(root + static_cast<uint32_t>(i) - 1), numbered(c.expected[i])) << i;
+    }
   }
 }
 
