@@ -223,6 +223,23 @@ TEST(PdfConsumers, Utf8CopiesOutAsWritten) {
   EXPECT_EQ(pdfconsumers::firstMissing(lines, pdfconsumers::mupdfLines(d.pdf.out)), "");
 }
 
+// A character without a glyph prints as '?' (and a blank, when it is
+// wide) but copies out as itself, wherever tabs and wrapping put it; a '?'
+// of the input stays one. MuPDF's text output (1.21) reads no
+// /ActualText, so pdftotext alone is asked.
+TEST(PdfConsumers, ACharacterPrintedAsAQuestionMarkCopiesOutAsItself) {
+  std::string x88(88, 'x');
+  Documents d = both({"-X", "utf-8"},
+                     "\t\u4e2d\u6587 ?real \ud55c\uad6d\uc5b4\n" + x88 + "\u4e2d\u6587yy\n" +
+                         "?\u2192\u0378?\n");
+  ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+  const std::vector<std::string> expected = {
+      "        \u4e2d\u6587 ?real \ud55c\uad6d\uc5b4", x88 + "\u4e2d", "+ \u6587yy",
+      "?\u2192\u0378?"};
+  EXPECT_EQ(pdfconsumers::firstMissing(expected, pdfconsumers::copiedLines(d.pdf.out)), "");
+  EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf.out), "");
+}
+
 // The bookmarks of the files the PostScript begins: "(1) (title)
 // StartPage" opens a file's first page.
 std::vector<pdfconsumers::Bookmark> fileStarts(const std::string& ps) {

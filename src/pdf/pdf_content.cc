@@ -182,6 +182,27 @@ size_t PageContent::showBlankRun(int face, int32_t size, size_t count, const Cha
   return withNext ? 1 : 0;
 }
 
+void PageContent::showStandIn(int face, int32_t size, char32_t character, const char* text,
+                              size_t length) {
+  showStandInOf(face, size, character, text, length);
+}
+
+void PageContent::showStandIn(int face, int32_t size, char32_t character,
+                              const char16_t* glyphs, size_t length) {
+  showStandInOf(face, size, character, glyphs, length);
+}
+
+template <typename Char>
+void PageContent::showStandInOf(int face, int32_t size, char32_t character, const Char* text,
+                                size_t length) {
+  setFont(face, 0, size);
+  raw("/Span<</ActualText<FEFF");
+  raw(hexUnits(character));
+  raw(">>>BDC");
+  show(face, size, text, length);
+  raw("EMC ");
+}
+
 void PageContent::showMark(int face, int32_t size, char mark, int32_t columns) {
   if (nextLine_) raw("T* ");
   nextLine_ = false;

@@ -269,7 +269,39 @@ void PdfWriter::moveToPiece(const LineSlot& slot) {
 
 void PdfWriter::putText(const LineSlot& slot, size_t blanks, const char* text, size_t length) {
   moveToPiece(slot);
-  content_.showLine(body_, geometry_.bodySize, blanks, text, withoutTrailingBlanks(text, length));
+  length = withoutTrailingBlanks(text, length);
+  if (!standIns_.empty()) [[unlikely]] {
+    showWithStandIns(blanks, text, length);
+    return;
+  }
+  content_.showLine(body_, geometry_.bodySize, blanks, text, length);
+}
+
+void PdfWriter::putStandIns(const StandIn* standIns, size_t count) {
+  standIns_.assign(standIns, standIns + count);
+  nextStandIn_ = 0;
+  marksShown_ = 0;
+}
+
+// A piece of a line with characters printed as '?': each such '?', with
+// the blank after it for a wide character, copies out as the character.
+template <typename Char>
+void PdfWriter::showWithStandIns(size_t blanks, const Char* text, size_t length) {
+  int32_t size = geometry_.bodySize;
+  size_t from = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] != Char('?')) continue;
+    uint32_t mark = marksShown_++;
+    if (nextStandIn_ == standIns_.size() || standIns_[nextStandIn_].mark != mark) continue;
+    char32_t character = standIns_[nextStandIn_++].codePoint;
+    content_.showLine(body_, size, from == 0 ? blanks : 0, text + from, i - from);
+    size_t end = i + 1;
+    if (isWide(character) && end < length && text[end] == Char(' ')) ++end;
+    content_.showStandIn(body_, size, character, text + i, end - i);
+    from = end;
+    i = end - 1;
+  }
+  if (from < length) content_.showLine(body_, size, from == 0 ? blanks : 0, text + from, length - from);
 }
 
 void PdfWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
@@ -280,6 +312,10 @@ void PdfWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* g
     return;
   }
   moveToPiece(slot);
+  if (!standIns_.empty()) [[unlikely]] {
+    showWithStandIns(blanks, glyphs, length);
+    return;
+  }
   content_.showLine(body_, geometry_.bodySize, blanks, glyphs, length);
 }
 

@@ -79,6 +79,7 @@ class PdfWriter final : public DocumentWriter {
   void putNumbered(const LineSlot& slot, uint32_t number, size_t blanks, const char* text,
                    size_t length) override;
   void closeColumn() override;
+  void putStandIns(const StandIn* standIns, size_t count) override;
   // Writes the page and its content stream.
   void closePage() override;
   // Writes the last leaf, the fonts, the resources, the page tree's root
@@ -97,6 +98,8 @@ class PdfWriter final : public DocumentWriter {
   void writeCatalog(uint32_t outline);
   void toColumn(const LineSlot& slot);
   void moveToPiece(const LineSlot& slot);
+  template <typename Char>
+  void showWithStandIns(size_t blanks, const Char* text, size_t length);
   void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
   void writeUnderlines();
 
@@ -131,6 +134,11 @@ class PdfWriter final : public DocumentWriter {
     int64_t firstPage;
   };
   std::vector<FileStart> files_;
+  // The characters of the line being shown that print as '?', by which
+  // '?' of the line each is, and the '?'s its pieces have shown so far.
+  std::vector<StandIn> standIns_;
+  size_t nextStandIn_ = 0;
+  uint32_t marksShown_ = 0;
   int32_t column_ = -1;     // whose text object is open; -1: none
   bool continued_ = false;  // a continuation mark put the text position at the piece
   // Courier-Bold, named once a page shows overstruck text.

@@ -314,6 +314,28 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
   }
 }
 
+// A '?' the cursor names as a stand-in, counted over the line's pieces,
+// is marked with its character, the blank after a wide one with it; any
+// other '?' is text.
+TEST(PdfContent, AStandInIsMarkedWithItsCharacter) {
+  PdfForTests pdf(headerless());
+  pdf.writer.beginDocument();
+  pdf.writer.beginFile("t");
+  pdf.writer.openPage(1, 1);
+  const std::vector<StandIn> standIns = {{1, U'\u4e2d'}, {2, U'\u0378'}};
+  pdf.writer.putStandIns(standIns.data(), standIns.size());
+  pdf.piece(2500, 80700, 0, std::string_view("a?"));
+  pdf.piece(2500, 79600, 0, std::string_view("? b?"), false);
+  pdf.writer.putStandIns(nullptr, 0);
+  pdf.piece(2500, 78500, 0, std::string_view("?"));
+  pdf.writer.closePage();
+  pdf.writer.endDocument(1);
+  EXPECT_EQ(pageContent(pdf.finished()),
+            "q 0.01 0 0 0.01 0 0 cm\n0 g 1100 TL\nBT\n2500 80700 Td /F0.0 1000 Tf (a?) Tj\n"
+            "T* [1200(+)-600]TJ /Span<</ActualText<FEFF4E2D>>>BDC(? ) Tj\nEMC (b) Tj\n"
+            "/Span<</ActualText<FEFF0378>>>BDC(?) Tj\nEMC (?) '\nET\nQ\n");
+}
+
 // The page furniture stands where the PostScript prolog puts it: these
 // are its numbers for A4 landscape, two columns, gaudy, with a banner.
 TEST(PdfFurniture, WhereThePrologPutsIt) {
