@@ -7,6 +7,7 @@
 
 #include "core/literal.h"
 #include "core/output_sink.h"
+#include "core/word_bytes.h"
 #include "layout/plane_runs.h"
 
 namespace quillpage {
@@ -125,12 +126,23 @@ bool endsSpan(Char c) {
 }
 
 // Where the next run of two blanks or more starts, from at on; length
-// when none does.
-template <typename Char>
-size_t nextBlankRun(const Char* text, size_t at, size_t length) {
-  constexpr Char kTwo[] = {Char(' '), Char(' ')};
-  size_t found = std::basic_string_view<Char>(text, length).find(kTwo, at, 2);
-  return found == std::basic_string_view<Char>::npos ? length : found;
+// when none does. Bytes eight at a time: most lines have none.
+size_t nextBlankRun(const char* text, size_t at, size_t length) {
+  for (; at + 9 <= length; at += 8) {
+    uint64_t pairs = bytesEqual(loadWord(text + at), ' ') & bytesEqual(loadWord(text + at + 1), ' ');
+    if (pairs != 0) return at + static_cast<size_t>(std::countr_zero(pairs)) / 8;
+  }
+  for (; at + 1 < length; ++at) {
+    if (text[at] == ' ' && text[at + 1] == ' ') return at;
+  }
+  return length;
+}
+
+size_t nextBlankRun(const char16_t* glyphs, size_t at, size_t length) {
+  for (; at + 1 < length; ++at) {
+    if (glyphs[at] == u' ' && glyphs[at + 1] == u' ') return at;
+  }
+  return length;
 }
 
 }  // namespace
