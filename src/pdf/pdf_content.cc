@@ -194,23 +194,28 @@ size_t PageContent::showBlankRun(int face, int32_t size, size_t count, const Cha
   return withNext ? 1 : 0;
 }
 
-void PageContent::showStandIn(int face, int32_t size, char32_t character, const char* text,
-                              size_t length) {
-  showStandInOf(face, size, character, text, length);
+void PageContent::showStandIn(int face, int32_t size, size_t blanks, char32_t character,
+                              const char* text, size_t length) {
+  showStandInOf(face, size, blanks, character, text, length);
 }
 
-void PageContent::showStandIn(int face, int32_t size, char32_t character,
+void PageContent::showStandIn(int face, int32_t size, size_t blanks, char32_t character,
                               const char16_t* glyphs, size_t length) {
-  showStandInOf(face, size, character, glyphs, length);
+  showStandInOf(face, size, blanks, character, glyphs, length);
 }
 
 template <typename Char>
-void PageContent::showStandInOf(int face, int32_t size, char32_t character, const Char* text,
-                                size_t length) {
+void PageContent::showStandInOf(int face, int32_t size, size_t blanks, char32_t character,
+                                const Char* text, size_t length) {
   setFont(face, 0, size);
   raw("/Span<</ActualText<FEFF");
+  for (size_t i = 0; i < blanks; ++i) raw("0020");
   raw(hexUnits(character));
   raw(">>>BDC");
+  if (blanks > 0) {
+    span_.assign(blanks, ' ');
+    show(face, size, span_.data(), span_.size());
+  }
   show(face, size, text, length);
   raw("EMC ");
 }

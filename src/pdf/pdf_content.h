@@ -60,10 +60,13 @@ class PageContent {
                 const ByteKernels* plain = nullptr);
   void showLine(int face, int32_t size, size_t blanks, const char16_t* glyphs, size_t length);
   // Glyphs (a '?' and the blank after a wide one) shown for a character
-  // without a glyph, marked with the character as their text.
-  void showStandIn(int face, int32_t size, char32_t character, const char* text, size_t length);
-  void showStandIn(int face, int32_t size, char32_t character, const char16_t* glyphs,
+  // without a glyph, marked with the character as their text; after the
+  // blanks that begin the line, when it begins with them, which a reader
+  // would drop alone.
+  void showStandIn(int face, int32_t size, size_t blanks, char32_t character, const char* text,
                    size_t length);
+  void showStandIn(int face, int32_t size, size_t blanks, char32_t character,
+                   const char16_t* glyphs, size_t length);
 
   // A mark (the "+" of a continued line) columns characters left of the
   // line start, the text position back at the line start after it.
@@ -82,7 +85,8 @@ class PageContent {
   // count blanks and, when it may end a span, the character next: in a
   // span whose text they are. Returns 1 when next was shown, else 0.
   template <typename Char>
-  void showStandInOf(int face, int32_t size, char32_t character, const Char* text, size_t length);
+  void showStandInOf(int face, int32_t size, size_t blanks, char32_t character, const Char* text,
+                     size_t length);
   template <typename Char>
   size_t showBlankRun(int face, int32_t size, size_t count, const Char* next, size_t nextLength);
   void commit(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }

@@ -294,10 +294,11 @@ void PdfWriter::showWithStandIns(size_t blanks, const Char* text, size_t length)
     uint32_t mark = marksShown_++;
     if (nextStandIn_ == standIns_.size() || standIns_[nextStandIn_].mark != mark) continue;
     char32_t character = standIns_[nextStandIn_++].codePoint;
-    content_.showLine(body_, size, from == 0 ? blanks : 0, text + from, i - from);
+    size_t lead = from == 0 && i == 0 ? blanks : 0;  // the line's blanks go with it
+    if (lead == 0) content_.showLine(body_, size, from == 0 ? blanks : 0, text + from, i - from);
     size_t end = i + 1;
     if (isWide(character) && end < length && text[end] == Char(' ')) ++end;
-    content_.showStandIn(body_, size, character, text + i, end - i);
+    content_.showStandIn(body_, size, lead, character, text + i, end - i);
     from = end;
     i = end - 1;
   }

@@ -328,12 +328,18 @@ TEST(PdfContent, AStandInIsMarkedWithItsCharacter) {
   pdf.piece(2500, 79600, 0, std::string_view("? b?"), false);
   pdf.writer.putStandIns(nullptr, 0);
   pdf.piece(2500, 78500, 0, std::string_view("?"));
+  // A blank alone before it, which a reader would drop, goes into its span.
+  const StandIn first = {0, U'\u4e2d'};
+  pdf.writer.putStandIns(&first, 1);
+  pdf.piece(2500, 77400, 1, std::string_view("? z"));
+  pdf.writer.putStandIns(nullptr, 0);
   pdf.writer.closePage();
   pdf.writer.endDocument(1);
   EXPECT_EQ(pageContent(pdf.finished()),
             "q 0.01 0 0 0.01 0 0 cm\n0 g 1100 TL\nBT\n2500 80700 Td /F0.0 1000 Tf (a?) Tj\n"
             "T* [1200(+)-600]TJ /Span<</ActualText<FEFF4E2D>>>BDC(? ) Tj\nEMC (b) Tj\n"
-            "/Span<</ActualText<FEFF0378>>>BDC(?) Tj\nEMC (?) '\nET\nQ\n");
+            "/Span<</ActualText<FEFF0378>>>BDC(?) Tj\nEMC (?) '\n"
+            "/Span<</ActualText<FEFF00204E2D>>>BDC( ) '\n(? ) Tj\nEMC (z) Tj\nET\nQ\n");
 }
 
 // The page furniture stands where the PostScript prolog puts it: these
