@@ -18,6 +18,16 @@ std::vector<Case> pdfCases() {
        guest,
        kNoInput,
        {{"greek.txt", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u2192 \u2500\u2500\n"}}},
+      // A bookmark a file (the empty one at the next file's page), page
+      // labels by file, the bookmarks shown.
+      {"pdf_bookmarks_a_file", {"-O", "pdf", "-p", "-", "a.txt", "empty.txt", "b.txt"}, guest},
+      // Characters without a glyph copy out as themselves, a wide one over
+      // its '?' and blank; indentation, tabs and runs of blanks as blanks.
+      {"pdf_copies_out_as_printed",
+       {"-O", "pdf", "-X", "utf-8", "-p", "-", "cjk.txt"},
+       guest,
+       kNoInput,
+       {{"cjk.txt", "\t\u6f22\u5b57 wide ?\n x  =  1;\n\n\n\n\n\n  \u00e9 \u0378\n"}}},
   };
 }
 

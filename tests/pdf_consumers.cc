@@ -66,7 +66,157 @@ std::vector<int> blurred(const Picture& p) {
   return out;
 }
 
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    for (size_t feed; (feed = line.find('\f')) != std::string::npos;) {
+      lines.push_back(line.substr(0, feed + 1));
+      line.erase(0, feed + 1);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A PostScript literal from text[at] ("(" on), its escapes undone.
+std::string postScriptLiteral(const std::string& text, size_t& at) {
+  std::string value;
+  for (++at; at < text.size() && text[at] != ')'; ++at) {
+    if (text[at] != '\\') {
+      value += text[at];
+    } else if (text[at + 1] >= '0' && text[at + 1] <= '7') {
+      value += static_cast<char>(std::stoi(text.substr(at + 1, 3), nullptr, 8));
+      at += 3;
+    } else {
+      value += text[++at];
+    }
+  }
+  ++at;
+  return value;
+}
+
+// A JSON string from text[at] (the opening quote), its escapes undone:
+// \uXXXX of the Basic Multilingual Plane as UTF-8.
+std::string jsonString(const std::string& text, size_t at) {
+  std::string value;
+  for (++at; at < text.size() && text[at] != '"'; ++at) {
+    if (text[at] != '\\') {
+      value += text[at];
+    } else if (text[++at] != 'u') {
+      value += text[at] == 'n' ? '\n' : text[at];
+    } else {
+      auto c = static_cast<unsigned>(std::stoul(text.substr(at + 1, 4), nullptr, 16));
+      at += 4;
+      if (c < 0x80) {
+        value += static_cast<char>(c);
+      } else if (c < 0x800) {
+        value += static_cast<char>(0xC0 | c >> 6);
+        value += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        value += static_cast<char>(0xE0 | c >> 12);
+        value += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        value += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  return value;
+}
+
+// The numbers after every "key": in a part of qpdf's JSON.
+std::vector<int> jsonNumbers(const std::string& json, const std::string& key) {
+  std::vector<int> values;
+  for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
+    values.push_back(std::atoi(json.c_str() + at + key.size()));
+  }
+  return values;
+}
+
+std::string qpdfJson(const std::string& pdf, const std::string& key) {
+  TempFile file("doc.pdf", pdf);
+  return consumers::runCommand("qpdf --json --json-key=" + key + " " + file.path()).output;
+}
+
 }  // namespace
+
+std::vector<Bookmark> pdfOutline(const std::string& pdf) {
+  std::string json = qpdfJson(pdf, "outlines");
+  std::vector<Bookmark> bookmarks;
+  const std::string title = "\"title\": ";
+  std::vector<int> pages = jsonNumbers(json, "\"destpageposfrom1\": ");
+  for (size_t at = json.find(title); at != std::string::npos; at = json.find(title, at + 1)) {
+    bookmarks.push_back({jsonString(json, at + title.size()), 0});
+  }
+  for (size_t i = 0; i < bookmarks.size() && i < pages.size(); ++i) bookmarks[i].page = pages[i];
+  return bookmarks;
+}
+
+std::vector<int> pdfLabelStarts(const std::string& pdf) {
+  return jsonNumbers(qpdfJson(pdf, "pagelabels"), "\"index\": ");
+}
+
+std::vector<std::string> copiedLines(const std::string& pdf) {
+  TempFile file("doc.pdf", pdf);
+  return linesOf(consumers::runCommand("pdftotext -enc UTF-8 " + file.path() + " -").output);
+}
+
+std::vector<std::string> mupdfLines(const std::string& pdf) {
+  TempFile file("doc.pdf", pdf);
+  // Its standard error (a warning about its own build, at most) is not text.
+  return linesOf(
+      consumers::runCommand("mutool draw -F txt " + file.path() + " 2>/dev/null").output);
+}
+
+// A body line is "(text) Y X T" or "(text) Y X N L" (N blanks before the
+// text), after "Y X K " for a continued piece.
+std::vector<std::string> printedLines(const std::string& postscript) {
+  std::vector<std::string> lines;
+  size_t start = postscript.find("%%EndProlog");
+  for (size_t end; (end = postscript.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = postscript.substr(start, end - start);
+    bool body = line.ends_with(" T") || line.ends_with(" L");
+    size_t open = line.find('(');
+    if (!body || open == std::string::npos || line.find("StartPage") != std::string::npos) continue;
+    std::string printed = open > 0 ? "+ " : "";
+    std::string text = postScriptLiteral(line, open);
+    if (line.ends_with(" L")) {
+      std::string rest = line.substr(open);
+      size_t count = rest.rfind(' ', rest.size() - 3);
+      printed.append(static_cast<size_t>(std::stoi(rest.substr(count + 1))), ' ');
+    }
+    printed += text;
+    while (!printed.empty() && printed.back() == ' ') printed.pop_back();
+    lines.push_back(printed);
+  }
+  return lines;
+}
+
+std::string firstMissing(const std::vector<std::string>& expected,
+                         const std::vector<std::string>& got, bool inOrder) {
+  std::vector<bool> used(got.size());
+  size_t at = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    size_t found = inOrder ? at : 0;
+    while (found < got.size() && (used[found] || got[found] != expected[i])) ++found;
+    if (found == got.size()) {
+      std::string context;
+      for (size_t k = at; k < got.size() && k < at + 3; ++k) context += "\n  got: " + got[k];
+      return "line " + std::to_string(i + 1) + ": '" + expected[i] + "'" + context;
+    }
+    used[found] = true;
+    at = found + 1;
+  }
+  return "";
+}
 
 std::string pdfProblems(const std::string& pdf) {
   std::string problems = quillpage::pdfcheck::documentProblem(pdf);
@@ -129,9 +279,7 @@ std::string readerWarnings(const std::string& pdf) {
   TempFile file("doc.pdf", pdf);
   std::string said;
   consumers::CommandResult mupdf = consumers::runCommand("mutool info " + file.path());
-  std::string lower = mupdf.output;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string lower = lowered(mupdf.output);
   if (mupdf.status != 0 || lower.find("warning") != std::string::npos ||
       lower.find("error") != std::string::npos) {
     said += "mutool info said:\n" + mupdf.output;

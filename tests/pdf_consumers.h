@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace pdfconsumers {
 
-// An empty text when qpdf --check passes without a warning, MuPDF and
-// Ghostscript read the document without one (readerWarnings), and its
-// cross-reference sections and stream lengths hold together.
+// An empty text when qpdf --check, mutool info and Ghostscript pass the
+// document without a warning and its cross-reference sections and stream
+// lengths hold together.
 std::string pdfProblems(const std::string& pdf);
 
 // The page count pdfinfo reports, -1 when it reports none.
@@ -33,6 +34,36 @@ std::vector<ListedFont> pdfFonts(const std::string& pdf);
 // What MuPDF (mutool info) and Ghostscript (reading every page) say beyond
 // the facts of a document: an empty text when neither warns.
 std::string readerWarnings(const std::string& pdf);
+// The text as a reader copies it out: pdftotext in its reading order (no
+// -layout, no -raw), and MuPDF's text output. Lines without their
+// trailing blanks; a form feed ends each page.
+std::vector<std::string> copiedLines(const std::string& pdf);
+std::vector<std::string> mupdfLines(const std::string& pdf);
+
+// The lines a PostScript document shows, as a reader should copy them from
+// the same document in PDF: each piece after its blanks, a continued one
+// after "+ " (the mark two columns to the left). Plane 0 text only: the
+// PostScript shows other planes as slots.
+std::vector<std::string> printedLines(const std::string& postscript);
+
+// The first of expected that got does not hold as a whole line, after
+// the line that held the one before (inOrder), or (not inOrder) beside the
+// lines that held the others: empty when all of them are there.
+std::string firstMissing(const std::vector<std::string>& expected,
+                         const std::vector<std::string>& got, bool inOrder = true);
+
+// The bookmarks qpdf finds (qpdf --json), in order: each one's title and
+// the page it points at (from 1).
+struct Bookmark {
+  std::string title;
+  int page = 0;
+  bool operator==(const Bookmark&) const = default;
+};
+inline void PrintTo(const Bookmark& b, std::ostream* os) { *os << b.title << " at " << b.page; }
+std::vector<Bookmark> pdfOutline(const std::string& pdf);
+
+// The pages (from 0) where qpdf finds the page labels begin a range.
+std::vector<int> pdfLabelStarts(const std::string& pdf);
 
 // A grey picture of a page, one byte a pixel, rows from the top.
 struct Picture {

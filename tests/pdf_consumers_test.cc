@@ -152,6 +152,143 @@ TEST(PdfConsumers, PdftotextGivesBackEveryLine) {
   }
 }
 
+// pdftotext takes a line that ends with a hyphen for a word hyphenated
+// across lines: it drops the hyphen and goes on with the next line.
+std::vector<std::string> joinedAtHyphens(const std::vector<std::string>& lines) {
+  std::vector<std::string> joined;
+  bool hyphen = false;
+  for (const std::string& line : lines) {
+    if (hyphen && !line.empty()) {
+      joined.back() += line;
+    } else {
+      joined.push_back(line);
+    }
+    hyphen = !joined.back().empty() && joined.back().back() == '-';
+    if (hyphen) joined.back().pop_back();
+  }
+  return joined;
+}
+
+std::string sourceFile(const std::string& path) {
+  return consumers::readBytes(std::string(QUILLPAGE_TESTS_DIR) + "/../" + path);
+}
+
+// What a reader copies out of the PDF is what the page shows, line for
+// line: the blanks that indent it and those within it, the "+ " of a
+// continued piece, from pdftotext in its reading order and from MuPDF
+// alike. pdftotext may read two columns of code in blocks, going from one
+// column to the other and back: there each line only has to be whole.
+TEST(PdfConsumers, TextCopiesOutAsItIsPrinted) {
+  struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string text;
+    bool inOrder = true;
+  } cases[] = {
+      {"source code", {}, sourceFile("src/text/formatter.cc")},
+      {"numbered", {"-N"}, sourceFile("src/text/formatter.cc")},
+      {"two columns, landscape", {"-2", "-r"}, sourceFile("src/text/formatter.cc"), false},
+      {"sample, wrapped", {"-X", "utf-8"}, sourceFile("samples/sample.txt")},
+      {"indents of one blank and more, runs within",
+       {},
+       "/**\n * one\n */\n  a  b   c    d\n x\n\t\ty = 1;  // z\n(x)  \\  (y)\n"},
+  };
+  for (const auto& c : cases) {
+    Documents d = both(c.options, c.text);
+    ASSERT_EQ(d.pdf.status, 0) << c.name << "\n" << d.pdf.err;
+    std::vector<std::string> printed = pdfconsumers::printedLines(d.ps.out);
+    EXPECT_GT(printed.size(), 5u) << c.name;
+    EXPECT_EQ(pdfconsumers::firstMissing(joinedAtHyphens(printed),
+                                         pdfconsumers::copiedLines(d.pdf.out), c.inOrder),
+              "")
+        << c.name << ": pdftotext";
+    EXPECT_EQ(pdfconsumers::firstMissing(printed, pdfconsumers::mupdfLines(d.pdf.out)), "")
+        << c.name << ": MuPDF";
+  }
+}
+
+// Text beyond plane 0 copies out as the input has it.
+TEST(PdfConsumers, Utf8CopiesOutAsWritten) {
+  std::string text = sourceFile("samples/languages.txt");
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  Documents d = both({"-X", "utf-8"}, text);
+  ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+  EXPECT_EQ(pdfconsumers::firstMissing(lines, pdfconsumers::copiedLines(d.pdf.out)), "");
+  EXPECT_EQ(pdfconsumers::firstMissing(lines, pdfconsumers::mupdfLines(d.pdf.out)), "");
+}
+
+// A character without a glyph prints as '?' (and a blank, when it is
+// wide) but copies out as itself, wherever tabs and wrapping put it; a '?'
+// of the input stays one. MuPDF's text output (1.21) reads no
+// /ActualText, so pdftotext alone is asked.
+TEST(PdfConsumers, ACharacterPrintedAsAQuestionMarkCopiesOutAsItself) {
+  std::string x88(88, 'x');
+  Documents d = both({"-X", "utf-8"},
+                     "\t\u4e2d\u6587 ?real \ud55c\uad6d\uc5b4\n" + x88 + "\u4e2d\u6587yy\n" +
+                         "?\u2192\u0378?\n");
+  ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+  const std::vector<std::string> expected = {
+      "        \u4e2d\u6587 ?real \ud55c\uad6d\uc5b4", x88 + "\u4e2d", "+ \u6587yy",
+      "?\u2192\u0378?"};
+  EXPECT_EQ(pdfconsumers::firstMissing(expected, pdfconsumers::copiedLines(d.pdf.out)), "");
+  EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf.out), "");
+}
+
+// The bookmarks of the files the PostScript begins: "(1) (title)
+// StartPage" opens a file's first page.
+std::vector<pdfconsumers::Bookmark> fileStarts(const std::string& ps) {
+  std::vector<pdfconsumers::Bookmark> starts;
+  int page = 0;
+  for (size_t at = ps.find("\n%%Page: "); at != std::string::npos;
+       at = ps.find("\n%%Page: ", at + 1)) {
+    ++page;
+    size_t line = ps.find('\n', at + 1) + 1;
+    if (ps.compare(line, 5, "(1) (") != 0) continue;
+    size_t end = ps.find(") StartPage", line);
+    starts.push_back({ps.substr(line + 5, end - line - 5), page});
+  }
+  return starts;
+}
+
+// Several files: one bookmark a file, in order, at the page the file
+// begins on, titled with its name or the -i title (beyond ASCII too), and
+// page labels that begin again where each file does; an empty file has no
+// page, so its bookmark points at the next file's first.
+TEST(PdfConsumers, ABookmarkAFileAtItsFirstPage) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"first.txt", asciiText(150)}, {"second.txt", "one line\n"}, {"third.txt", asciiText(70)}};
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"-X", "utf-8", "-i", "Gr\u00f6\u00dfe"}}) {
+    Documents d;
+    for (auto [format, outcome] : {std::pair{"ps", &d.ps}, std::pair{"pdf", &d.pdf}}) {
+      e2e::Case run{"outline", options, {"LOGNAME=guest"}, e2e::kNoInput, files};
+      run.extraFiles.push_back({"empty.txt", ""});
+      run.args.insert(run.args.end(),
+                      {"-O", format, "-p", "-", "first.txt", "empty.txt", "second.txt", "third.txt"});
+      *outcome = e2e::runCase(run);
+    }
+    ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+    std::vector<pdfconsumers::Bookmark> starts = fileStarts(d.ps.out);
+    ASSERT_EQ(starts.size(), 3u);
+    std::vector<int> labels;
+    for (const auto& start : starts) labels.push_back(start.page - 1);
+    starts.insert(starts.begin() + 1, {"empty.txt", starts[1].page});
+    // The PostScript's header shows the title in its own encoding.
+    if (!options.empty()) {
+      for (auto& start : starts) start.title = options.back();
+    }
+    EXPECT_EQ(pdfconsumers::pdfOutline(d.pdf.out), starts);
+    EXPECT_EQ(pdfconsumers::pdfLabelStarts(d.pdf.out), labels);
+    EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf.out), "");
+  }
+}
+
 // Page 1 as Ghostscript draws the PostScript and pdftoppm the PDF: the two
 // renderers differ in a few pixels of the edges of glyphs, and a landscape
 // page is shown upright, so it is turned back first. At most 0.05% of the

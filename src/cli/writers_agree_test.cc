@@ -75,43 +75,77 @@ std::vector<Shown> fromPostScript(const std::string& document) {
   return shown;
 }
 
-// Every Tj and ' of every page, at the line start its moves made.
+// Trailing blanks show nothing: neither writer need keep them.
+std::string withoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Every string of every page, at the text position the moves and the
+// strings before it made (Courier: 600 thousandths a glyph). Strings that
+// follow one another on a line are one piece, shown where its first
+// character that is not a blank stands, as the PostScript shows it.
 std::vector<Shown> fromPdf(const std::string& document, int64_t pages) {
   std::vector<Shown> shown;
   pdfcheck::Document doc;
   EXPECT_EQ(pdfcheck::documentProblem(document, doc), "");
+  auto show = [&shown](int64_t page, int64_t& x, int64_t y, const std::string& text) {
+    if (!shown.empty() && shown.back().page == page && shown.back().y == y &&
+        shown.back().x + 600 * static_cast<int64_t>(shown.back().text.size()) == x) {
+      shown.back().text += text;
+    } else {
+      shown.push_back({page, x, y, text});
+    }
+    x += 600 * static_cast<int64_t>(text.size());
+  };
   for (int64_t page = 0; page < pages; ++page) {
     std::string content(pdfcheck::streamOf(document, doc, pdf_objects::contentsObject(page)));
-    int64_t x = 0, y = 0, leading = 0;
+    size_t leadingAt = content.find(" TL\n");
+    int64_t lineX = 0, lineY = 0, x = 0;
+    int64_t leading = std::stoll(content.substr(content.rfind(' ', leadingAt - 1) + 1));
     std::vector<int64_t> operands;
     std::string text;
-    for (size_t at = content.find("BT\n") + 3; at < content.size();) {
+    bool inArray = false;
+    // The body's text objects follow the header's, which the check leaves out.
+    for (size_t at = leadingAt + 4; at < content.size();) {
       char c = content[at];
       if (c == ' ' || c == '\n') {
         ++at;
       } else if (c == '(') {
         text = literal(content, at);
+        if (inArray) show(page + 1, x, lineY, text);
+      } else if (c == '[' || c == ']') {
+        inArray = c == '[';
+        ++at;
+      } else if (c == '<' || c == '>') {
+        ++at;
       } else if (c == '-' || (c >= '0' && c <= '9')) {
         size_t used = 0;
         operands.push_back(std::stoll(content.substr(at), &used));
+        if (inArray) x -= operands.back();
         at += used;
       } else {
-        size_t end = content.find_first_of(" \n", at);
+        size_t end = content.find_first_of(" \n()<>[]", at + 1);
         std::string op = content.substr(at, end - at);
-        if (op == "Td") {
-          x += operands[0];
-          y += operands[1];
-        } else if (op == "TL") {
-          leading = operands[0];
+        if (op == "BT") {
+          lineX = lineY = 0;
+        } else if (op == "Td") {
+          lineX += operands[0];
+          lineY += operands[1];
         } else if (op == "T*" || op == "'") {
-          y -= leading;
+          lineY -= leading;
         }
-        if (op == "Tj" || op == "'") shown.push_back({page + 1, x, y, text});
-        if (op == "ET") break;
+        if (op == "BT" || op == "Td" || op == "T*" || op == "'") x = lineX;
+        if (op == "Tj" || op == "'") show(page + 1, x, lineY, text);
         operands.clear();
         at = end;
       }
     }
+  }
+  for (Shown& s : shown) {
+    size_t blanks = s.text.find_first_not_of(' ');
+    s.x += 600 * static_cast<int64_t>(blanks);
+    s.text = withoutTrailingBlanks(s.text.substr(blanks));
   }
   return shown;
 }
@@ -188,6 +222,7 @@ TEST(WritersAgree, SameTextAtTheSamePlaces) {
     pdfOut.flush();
 
     std::vector<Shown> fromPs = fromPostScript(ps);
+    for (Shown& s : fromPs) s.text = withoutTrailingBlanks(s.text);
     ASSERT_GT(fromPs.size(), 300u) << c.what;
     int64_t pages = fromPs.back().page;
     EXPECT_EQ(fromPdf(pdf, pages), fromPs) << c.what;

@@ -15,6 +15,7 @@
 
 #include "layout/plain_lines.h"
 #include "layout/plain_pieces.h"
+#include "layout/text_decoder.h"
 
 namespace quillpage {
 
@@ -55,6 +56,12 @@ class DocumentWriter {
   // REQUIRES: number below 10,000,000.
   virtual void putNumbered(const LineSlot& slot, uint32_t number, size_t blanks, const char* text,
                            size_t length) = 0;
+
+  // The characters of the next line that print as '?' for want of a glyph,
+  // each by which '?' of the line's pieces it is (StandIn::mark, from 0);
+  // an empty list once the line is laid out. Only lines with such a
+  // character are told, so a writer that shows the '?' alone ignores it.
+  virtual void putStandIns(const StandIn* /*standIns*/, size_t /*count*/) {}
 
   // The cursor leaves a column for the next one on the same page.
   virtual void closeColumn() {}

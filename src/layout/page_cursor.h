@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/byte_kernels.h"
 #include "layout/document_writer.h"
@@ -45,6 +46,11 @@ class PageCursor {
   // a piece at a time. Stops before the first line that is not plain, or
   // that shape cannot use; lines and lineNumber move past those taken.
   void takePlainLines(const PlainShape& shape, PlainLines& lines, uint32_t& lineNumber);
+  // Hands the writer the stand-ins of the line to come (an empty list
+  // after it).
+  void noteStandIns(const std::vector<StandIn>& standIns) {
+    writer_.putStandIns(standIns.data(), standIns.size());
+  }
   // To the top of the next column, or past the last one to a new page.
   void nextColumn();
   void endFile();

@@ -46,6 +46,7 @@ struct GlyphWriter {
   char16_t* dst;
   char32_t previous = 0;
   size_t missing = 0;
+  std::vector<StandIn>* standIns = nullptr;
 
   void put(uint8_t plane, uint8_t slot, char32_t c) {
     store(dst++, plane, slot);
@@ -79,6 +80,7 @@ void GlyphWriter::character(char32_t c, size_t length) {
     return;
   }
   ++missing;
+  if (standIns != nullptr) standIns->push_back({static_cast<uint32_t>(dst - out.data()), c});
   put(0, '?', 0);
   if (isWide(c)) put(0, ' ', 0);
 }
@@ -249,7 +251,7 @@ std::optional<TextEncoding> findTextEncoding(std::string_view name) {
 }
 
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
-                       std::u16string& out) {
+                       std::u16string& out, std::vector<StandIn>* standIns) {
   // A glyph a byte at most (a wide '?' and its blank take 3 or 4), but for
   // a look-alike longer than its bytes, which makes its own room.
   const size_t first = out.size();
@@ -260,6 +262,7 @@ size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool start
     return 0;
   }
   GlyphWriter w{out, dst};
+  w.standIns = standIns;
   decodeUtf8(bytes, startOfInput, w);
   out.resize(static_cast<size_t>(w.dst - out.data()));
   return w.missing;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillpage {
 
@@ -37,8 +38,15 @@ Utf8Sequence decodeUtf8Sequence(const uint8_t* p, const uint8_t* end);
 // wide one '?' and a blank. Returns how many characters had neither a
 // glyph nor a look-alike (marks dropped included). startOfInput marks the
 // line that may open with the signature.
+// standIns, when given, receives each character printed as '?' for want
+// of a glyph: its '?' as an offset in out, and the character.
+struct StandIn {
+  uint32_t mark;  // decodeLineCodes: the offset in out; the writer's: which '?' of the line
+  char32_t codePoint;
+  bool operator==(const StandIn&) const = default;
+};
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
-                       std::u16string& out);
+                       std::u16string& out, std::vector<StandIn>* standIns = nullptr);
 
 // The overstrike of typewriter output, in codes decodeLineCodes made, from
 // from on: a character struck again over a backspace becomes one character

@@ -2,9 +2,12 @@
 
 #include <bit>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "core/literal.h"
 #include "core/output_sink.h"
+#include "core/word_bytes.h"
 #include "layout/plane_runs.h"
 
 namespace quillpage {
@@ -34,8 +37,7 @@ void PageContent::beginText() {
 }
 
 void PageContent::endText() {
-  if (nextLine_) raw("T* ");
-  nextLine_ = false;
+  nextLine_ = false;  // a move that nothing is shown after is no move
   raw("ET\n");
 }
 
@@ -48,7 +50,12 @@ void PageContent::setLeading(int32_t leading) {
 void PageContent::moveTo(int32_t x, int32_t y) {
   if (nextLine_) raw("T* ");  // a move that nothing was shown after
   nextLine_ = false;
-  if (leading_ != 0 && x == lineX_ && int64_t{y} == int64_t{lineY_} - leading_) {
+  // Empty lines between: a T* is shorter than a Td up to a few of them.
+  constexpr int64_t kMostLineMoves = 4;
+  int64_t down = int64_t{lineY_} - y;
+  if (leading_ > 0 && x == lineX_ && down > 0 && down % leading_ == 0 &&
+      down / leading_ <= kMostLineMoves) {
+    for (int64_t moves = down / leading_; moves > 1; --moves) raw("T* ");
     nextLine_ = true;  // the next show moves down with '
     lineY_ = y;
     return;
@@ -86,6 +93,10 @@ void PageContent::show(int face, int32_t size, const char* text, size_t length,
   } else {
     p = putLiteral(reserve(literalRoom(length) + 4), text, length);
   }
+  endShow(p);
+}
+
+void PageContent::endShow(char* p) {
   commit(putText(p, nextLine_ ? " '\n" : " Tj\n"));
   nextLine_ = false;
 }
@@ -99,10 +110,127 @@ void PageContent::show(int face, int32_t size, const char16_t* glyphs, size_t le
     char* p = reserve(literalRoom(end - start) + 4);
     *p++ = '(';
     for (size_t i = start; i < end; ++i) p = putEscaped(p, static_cast<char>(glyphs[i] & 0xff));
-    commit(putText(p, nextLine_ ? ") '\n" : ") Tj\n"));
-    nextLine_ = false;
+    *p++ = ')';
+    endShow(p);
     start = end;
   }
+}
+
+namespace {
+
+// A printable ASCII character but the blank: one a span of blanks may end
+// with, its text then ASCII as the span's glyphs are.
+template <typename Char>
+bool endsSpan(Char c) {
+  auto code = static_cast<std::make_unsigned_t<Char>>(c);
+  return code > 0x20 && code < 0x7F;
+}
+
+// Where the next run of two blanks or more starts, from at on; length
+// when none does. Bytes eight at a time: most lines have none.
+size_t nextBlankRun(const char* text, size_t at, size_t length) {
+  for (; at + 9 <= length; at += 8) {
+    uint64_t pairs = bytesEqual(loadWord(text + at), ' ') & bytesEqual(loadWord(text + at + 1), ' ');
+    if (pairs != 0) return at + static_cast<size_t>(std::countr_zero(pairs)) / 8;
+  }
+  for (; at + 1 < length; ++at) {
+    if (text[at] == ' ' && text[at + 1] == ' ') return at;
+  }
+  return length;
+}
+
+size_t nextBlankRun(const char16_t* glyphs, size_t at, size_t length) {
+  for (; at + 1 < length; ++at) {
+    if (glyphs[at] == u' ' && glyphs[at + 1] == u' ') return at;
+  }
+  return length;
+}
+
+}  // namespace
+
+void PageContent::showLine(int face, int32_t size, size_t blanks, const char* text, size_t length,
+                           const ByteKernels* plain) {
+  showLineOf(face, size, blanks, text, length, plain);
+}
+
+void PageContent::showLine(int face, int32_t size, size_t blanks, const char16_t* glyphs,
+                           size_t length) {
+  showLineOf(face, size, blanks, glyphs, length, nullptr);
+}
+
+template <typename Char>
+void PageContent::showLineOf(int face, int32_t size, size_t blanks, const Char* text,
+                             size_t length, const ByteKernels* plain) {
+  size_t at = blanks > 0 ? showBlankRun(face, size, blanks, text, length) : 0;
+  while (at < length) {
+    size_t run = nextBlankRun(text, at, length);
+    if (run > at) {
+      if constexpr (sizeof(Char) == 1) {
+        show(face, size, text + at, run - at, plain);
+      } else {
+        show(face, size, text + at, run - at);
+      }
+    }
+    if (run == length) return;
+    size_t end = run;
+    while (end < length && text[end] == Char(' ')) ++end;
+    at = end + showBlankRun(face, size, end - run, text + end, length - end);
+  }
+}
+
+template <typename Char>
+size_t PageContent::showBlankRun(int face, int32_t size, size_t count, const Char* next,
+                                 size_t nextLength) {
+  // A reader drops one blank alone, as the blanks between words: the
+  // character after it joins its span.
+  bool withNext = count == 1 && nextLength > 0 && endsSpan(next[0]);
+  span_.assign(count, ' ');
+  if (withNext) span_ += static_cast<char>(next[0]);
+  setFont(face, 0, size);  // the span holds the glyphs alone
+  raw("/Span<</ActualText");
+  commit(putLiteral(reserve(literalRoom(span_.size())), span_.data(), span_.size()));
+  raw(">>BDC");
+  show(face, size, span_.data(), span_.size());
+  raw("EMC ");
+  return withNext ? 1 : 0;
+}
+
+void PageContent::showStandIn(int face, int32_t size, size_t blanks, char32_t character,
+                              const char* text, size_t length) {
+  showStandInOf(face, size, blanks, character, text, length);
+}
+
+void PageContent::showStandIn(int face, int32_t size, size_t blanks, char32_t character,
+                              const char16_t* glyphs, size_t length) {
+  showStandInOf(face, size, blanks, character, glyphs, length);
+}
+
+template <typename Char>
+void PageContent::showStandInOf(int face, int32_t size, size_t blanks, char32_t character,
+                                const Char* text, size_t length) {
+  setFont(face, 0, size);
+  raw("/Span<</ActualText<FEFF");
+  for (size_t i = 0; i < blanks; ++i) raw("0020");
+  raw(hexUnits(character));
+  raw(">>>BDC");
+  if (blanks > 0) {
+    span_.assign(blanks, ' ');
+    show(face, size, span_.data(), span_.size());
+  }
+  show(face, size, text, length);
+  raw("EMC ");
+}
+
+void PageContent::showMark(int face, int32_t size, char mark, int32_t columns) {
+  if (nextLine_) raw("T* ");
+  nextLine_ = false;
+  setFont(face, 0, size);
+  int64_t back = int64_t{columns} * 600;  // thousandths of the size: Courier's width
+  raw("[");
+  number(back);
+  commit(putLiteral(reserve(literalRoom(1)), &mark, 1));
+  number(fonts_.width(face, 0, static_cast<uint8_t>(mark)) - back);
+  raw("]TJ ");
 }
 
 int64_t PageContent::width(int face, int32_t size, const char16_t* glyphs, size_t length) {

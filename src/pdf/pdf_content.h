@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +33,9 @@ class PageContent {
   void endText();
   // TL: the distance from one line to the next.
   void setLeading(int32_t leading);
-  // Moves the line start to (x, y): with Td, or, when that is one leading
-  // straight down, by showing the next text with ' (T* and Tj in one).
+  // Moves the line start to (x, y): with Td, or, when that is a few
+  // leadings straight down, with T* for all but the last, which the next
+  // text takes with ' (T* and Tj in one).
   void moveTo(int32_t x, int32_t y);
   // Tf, only when the face, plane or size changes.
   void setFont(int face, int plane, int32_t size);
@@ -48,10 +50,45 @@ class PageContent {
   void show(int face, int32_t size, const char16_t* glyphs, size_t length);
 
   // Width in hundredths of a point.
+  // A line of the body: blanks, then the text, all inside the strings, so
+  // that a reader copies the line as it stands. A reader that makes words
+  // of the glyphs drops the blanks that begin a line and merges a run of
+  // them within it, so those runs are marked with their own text
+  // (/ActualText), with the character after them: it drops a blank that is
+  // all the text a span has, too.
+  void showLine(int face, int32_t size, size_t blanks, const char* text, size_t length,
+                const ByteKernels* plain = nullptr);
+  void showLine(int face, int32_t size, size_t blanks, const char16_t* glyphs, size_t length);
+  // Glyphs (a '?' and the blank after a wide one) shown for a character
+  // without a glyph, marked with the character as their text; after the
+  // blanks that begin the line, when it begins with them, which a reader
+  // would drop alone.
+  void showStandIn(int face, int32_t size, size_t blanks, char32_t character, const char* text,
+                   size_t length);
+  void showStandIn(int face, int32_t size, size_t blanks, char32_t character,
+                   const char16_t* glyphs, size_t length);
+
+  // A mark (the "+" of a continued line) columns characters left of the
+  // line start, the text position back at the line start after it.
+  void showMark(int face, int32_t size, char mark, int32_t columns);
+
+  // Width in hundredths of a point.
   int64_t width(int face, int32_t size, const char16_t* glyphs, size_t length);
 
  private:
   char* reserve(size_t length);
+  // The operator that shows a string: ' when a move waits for it, else Tj.
+  void endShow(char* p);
+  template <typename Char>
+  void showLineOf(int face, int32_t size, size_t blanks, const Char* text, size_t length,
+                  const ByteKernels* plain);
+  // count blanks and, when it may end a span, the character next: in a
+  // span whose text they are. Returns 1 when next was shown, else 0.
+  template <typename Char>
+  void showStandInOf(int face, int32_t size, size_t blanks, char32_t character, const Char* text,
+                     size_t length);
+  template <typename Char>
+  size_t showBlankRun(int face, int32_t size, size_t count, const Char* next, size_t nextLength);
   void commit(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
 
   PdfFonts& fonts_;
@@ -64,6 +101,7 @@ class PageContent {
   int face_ = -1;
   int plane_ = -1;
   int32_t size_ = 0;
+  std::string span_;  // the text of a span of blanks
 };
 
 }  // namespace quillpage

@@ -1,5 +1,6 @@
 #include "pdf/pdf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -53,6 +54,13 @@ std::u32string charactersOf(std::string_view bytes, TextEncoding encoding) {
     ++i;
   }
   return chars;
+}
+
+// A piece's trailing blanks show nothing and copy out as nothing.
+template <typename Char>
+size_t withoutTrailingBlanks(const Char* text, size_t length) {
+  while (length > 0 && text[length - 1] == Char(' ')) --length;
+  return length;
 }
 
 bool plainAscii(const std::u32string& chars) {
@@ -119,11 +127,6 @@ void PdfWriter::beginDocument() {
   // /NumCopies is the one key of a version above 1.4.
   out_.write(facts_.copies > 1 ? "%PDF-1.7\n" : "%PDF-1.4\n");
   out_.write("%\xE2\xE3\xCF\xD3\n");
-  out_.beginObject(kCatalog);
-  out_.print("<< /Type /Catalog /Pages ", kPageTree, " 0 R");
-  if (facts_.copies > 1) out_.print(" /ViewerPreferences << /NumCopies ", facts_.copies, " >>");
-  out_.write(" >>\n");
-  out_.endObject();
   out_.beginObject(kInfo);
   std::string creator = textString(facts_.creator, TextEncoding::ascii);
   out_.print("<< /Title ", textString(facts_.title, l.encoding), "\n/Creator ", creator,
@@ -138,6 +141,8 @@ std::u16string PdfWriter::glyphsOf(std::string_view text) const {
 }
 
 void PdfWriter::beginFile(std::string_view title) {
+  // A file begins on a page of its own: the next one.
+  files_.push_back({textString(title, geometry_.encoding), pages_});
   title_ = glyphsOf(title);
   if (auto fitted = fit_->title(title_)) title_ = *fitted;
 }
@@ -204,6 +209,7 @@ void PdfWriter::openPage(int32_t filePage, int32_t /*documentPage*/) {
   const PageGeometry& l = geometry_;
   content_.clear();
   underlines_.clear();
+  column_ = -1;
   // Hundredths of a point; a landscape page is turned as the prolog turns it.
   if (facts_.rotated) {
     content_.raw("q 0 0.01 -0.01 0 ");
@@ -213,51 +219,114 @@ void PdfWriter::openPage(int32_t filePage, int32_t /*documentPage*/) {
     content_.raw("q 0.01 0 0 0.01 0 0 cm\n");
   }
   if (l.gaudyOn) writeBands();
-  content_.beginText();
-  if (l.classified) {
-    content_.raw("0 g ");
-    showCentred(classificationFace_, classificationSize_, decorations_.topBanner, classification_);
-  }
-  if (l.showHeader) {
-    if (l.gaudyOn) {
-      writeGaudyHeader(filePage);
-    } else {
-      writePlainHeader(filePage);
+  if (l.classified || l.showHeader) {
+    content_.beginText();
+    if (l.classified) {
+      content_.raw("0 g ");
+      showCentred(classificationFace_, classificationSize_, decorations_.topBanner,
+                  classification_);
     }
+    if (l.showHeader) {
+      if (l.gaudyOn) {
+        writeGaudyHeader(filePage);
+      } else {
+        writePlainHeader(filePage);
+      }
+    }
+    content_.endText();
   }
   content_.raw("0 g ");
   content_.setLeading(l.linePitch);
 }
 
-void PdfWriter::putContinuation(const LineSlot& slot) {
-  content_.moveTo(slot.x - 2 * charWidth_, slot.y);
-  content_.show(body_, geometry_.bodySize, "+", 1);
+// One text object a column: its lines follow one another by the leading.
+void PdfWriter::toColumn(const LineSlot& slot) {
+  if (slot.column == column_) return;
+  if (column_ >= 0) content_.endText();
+  content_.beginText();
+  column_ = slot.column;
 }
 
-void PdfWriter::moveToPiece(const LineSlot& slot, size_t blanks) {
-  content_.moveTo(slot.x + static_cast<int32_t>(blanks) * charWidth_, slot.y);
+void PdfWriter::closeColumn() {
+  if (column_ >= 0) content_.endText();
+  column_ = -1;
+}
+
+void PdfWriter::putContinuation(const LineSlot& slot) {
+  toColumn(slot);
+  content_.moveTo(slot.x, slot.y);
+  content_.showMark(body_, geometry_.bodySize, '+', 2);
+  continued_ = true;
+}
+
+// The piece's line start is its column's left edge, its blanks in its
+// string; after a continuation mark the text position is there already.
+void PdfWriter::moveToPiece(const LineSlot& slot) {
+  toColumn(slot);
+  if (!continued_) content_.moveTo(slot.x, slot.y);
+  continued_ = false;
 }
 
 void PdfWriter::putText(const LineSlot& slot, size_t blanks, const char* text, size_t length) {
-  moveToPiece(slot, blanks);
-  content_.show(body_, geometry_.bodySize, text, length);
+  moveToPiece(slot);
+  length = withoutTrailingBlanks(text, length);
+  if (!standIns_.empty()) [[unlikely]] {
+    showWithStandIns(blanks, text, length);
+    return;
+  }
+  content_.showLine(body_, geometry_.bodySize, blanks, text, length);
+}
+
+void PdfWriter::putStandIns(const StandIn* standIns, size_t count) {
+  standIns_.assign(standIns, standIns + count);
+  nextStandIn_ = 0;
+  marksShown_ = 0;
+}
+
+// A piece of a line with characters printed as '?': each such '?', with
+// the blank after it for a wide character, copies out as the character.
+template <typename Char>
+void PdfWriter::showWithStandIns(size_t blanks, const Char* text, size_t length) {
+  int32_t size = geometry_.bodySize;
+  size_t from = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] != Char('?')) continue;
+    uint32_t mark = marksShown_++;
+    if (nextStandIn_ == standIns_.size() || standIns_[nextStandIn_].mark != mark) continue;
+    char32_t character = standIns_[nextStandIn_++].codePoint;
+    size_t lead = from == 0 && i == 0 ? blanks : 0;  // the line's blanks go with it
+    if (lead == 0) content_.showLine(body_, size, from == 0 ? blanks : 0, text + from, i - from);
+    size_t end = i + 1;
+    if (isWide(character) && end < length && text[end] == Char(' ')) ++end;
+    content_.showStandIn(body_, size, lead, character, text + i, end - i);
+    from = end;
+    i = end - 1;
+  }
+  if (from < length) content_.showLine(body_, size, from == 0 ? blanks : 0, text + from, length - from);
 }
 
 void PdfWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                           size_t length) {
+  length = withoutTrailingBlanks(glyphs, length);
   if (anyStyled(glyphs, length)) [[unlikely]] {
     putStyled(slot, blanks, glyphs, length);
     return;
   }
-  moveToPiece(slot, blanks);
-  content_.show(body_, geometry_.bodySize, glyphs, length);
+  moveToPiece(slot);
+  if (!standIns_.empty()) [[unlikely]] {
+    showWithStandIns(blanks, glyphs, length);
+    return;
+  }
+  content_.showLine(body_, geometry_.bodySize, blanks, glyphs, length);
 }
 
-// Each run of one weight shown in its face; the underlined stretches kept
-// for the end of the page's text, where paths may be drawn. The line lies
+// Each run of one weight shown in its face, one after the other from the
+// line start (every face is as wide); the underlined stretches kept for
+// the end of the page's text, where paths may be drawn. The line lies
 // where Courier draws its underscore.
 void PdfWriter::putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                           size_t length) {
+  moveToPiece(slot);
   for (size_t i = 0; i < length;) {
     size_t end = styleRunEnd(glyphs, i, length, kBoldGlyph);
     int face = body_;
@@ -267,8 +336,8 @@ void PdfWriter::putStyled(const LineSlot& slot, size_t blanks, const char16_t* g
     }
     unstyled_.clear();
     for (size_t k = i; k < end; ++k) unstyled_.push_back(unstyled(glyphs[k]));
-    moveToPiece(slot, blanks + i);
-    content_.show(face, geometry_.bodySize, unstyled_.data(), unstyled_.size());
+    content_.showLine(face, geometry_.bodySize, i == 0 ? blanks : 0, unstyled_.data(),
+                      unstyled_.size());
     i = end;
   }
   int32_t size = geometry_.bodySize;
@@ -298,8 +367,9 @@ void PdfWriter::writeUnderlines() {
 }
 
 void PdfWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text, size_t length) {
-  moveToPiece(slot, blanks);
-  content_.show(body_, geometry_.bodySize, text, length, kernels_);
+  moveToPiece(slot);
+  content_.showLine(body_, geometry_.bodySize, blanks, text, withoutTrailingBlanks(text, length),
+                    kernels_);
 }
 
 // "%7lu:", the blanks and the text, as one piece: the first piece of a line
@@ -334,7 +404,7 @@ void PdfWriter::writeDivider() {
 }
 
 void PdfWriter::closePage() {
-  content_.endText();
+  closeColumn();
   writeUnderlines();
   if (decorations_.divider) writeDivider();
   if (geometry_.classified) {
@@ -368,6 +438,51 @@ void PdfWriter::writeLeaf(int64_t firstPage, int64_t count) {
   out_.endObject();
 }
 
+// One bookmark a file, in their order, each at the file's first page; a
+// file that made no page is marked where its next page would have been
+// (the last page, when none followed). Returns the next free number.
+uint32_t PdfWriter::writeOutline(uint32_t root) {
+  auto count = static_cast<uint32_t>(files_.size());
+  out_.beginObject(root);
+  out_.print("<< /Type /Outlines /First ", root + 1, " 0 R /Last ", root + count, " 0 R /Count ",
+             count, " >>\n");
+  out_.endObject();
+  for (uint32_t i = 0; i < count; ++i) {
+    const FileStart& file = files_[i];
+    uint32_t item = root + 1 + i;
+    out_.beginObject(item);
+    out_.print("<< /Title ", file.title, " /Parent ", root, " 0 R");
+    if (i > 0) out_.print(" /Prev ", item - 1, " 0 R");
+    if (i + 1 < count) out_.print(" /Next ", item + 1, " 0 R");
+    out_.print(" /Dest [", pageObject(std::min(file.firstPage, pages_ - 1)), " 0 R /Fit] >>\n");
+    out_.endObject();
+  }
+  return root + 1 + count;
+}
+
+// Written last, when the outline is: the page labels count each file's
+// pages from 1, as its headers do; with several files the bookmarks open
+// beside the pages.
+void PdfWriter::writeCatalog(uint32_t outline) {
+  out_.beginObject(kCatalog);
+  out_.print("<< /Type /Catalog /Pages ", kPageTree, " 0 R");
+  if (outline != 0) out_.print("\n/Outlines ", outline, " 0 R");
+  out_.write("\n/PageLabels << /Nums [");
+  int64_t labelled = -1;
+  for (const FileStart& file : files_) {
+    if (file.firstPage <= labelled || file.firstPage >= pages_) continue;  // a file without a page
+    out_.print(labelled < 0 ? "" : " ", file.firstPage, " << /S /D >>");
+    labelled = file.firstPage;
+  }
+  if (labelled < 0) out_.write("0 << /S /D >>");
+  out_.write("] >>");
+  if (files_.size() > 1) out_.write("\n/PageMode /UseOutlines");
+  out_.write("\n/ViewerPreferences << /DisplayDocTitle true");
+  if (facts_.copies > 1) out_.print(" /NumCopies ", facts_.copies);
+  out_.write(" >> >>\n");
+  out_.endObject();
+}
+
 void PdfWriter::endDocument(int32_t /*pages*/) {
   // A PDF has a page: an empty input gets one, as if it held an empty line.
   if (pages_ == 0) {
@@ -377,6 +492,9 @@ void PdfWriter::endDocument(int32_t /*pages*/) {
   int64_t partial = pages_ % kLeafPages;
   if (partial > 0) writeLeaf(pages_ - partial, partial);
   uint32_t size = fonts_.write(out_, afterPages(pages_), kResources);
+  uint32_t outline = size;
+  if (!files_.empty()) size = writeOutline(outline);
+  writeCatalog(files_.empty() ? 0 : outline);
   out_.beginObject(kPageTree);
   out_.print("<< /Type /Pages /Count ", pages_, " /Kids [");
   for (int64_t page = 0; page < pages_; page += kLeafPages) {

@@ -3,8 +3,9 @@
 // /NumCopies): every page is written when it ends, its content stream
 // compressed from one page buffer; every 256 pages close a leaf of the page
 // tree, every 1,024 pages a section of the cross-reference table, so nothing
-// grows with the length of the input. The fonts, the resources and the root
-// of the page tree come last.
+// grows with the length of the input. The fonts, the resources, the
+// outline (a bookmark a file), the catalog and the root of the page tree
+// come last.
 #pragma once
 
 #include <array>
@@ -77,6 +78,8 @@ class PdfWriter final : public DocumentWriter {
   void putPlain(const LineSlot& slot, size_t blanks, const char* text, size_t length) override;
   void putNumbered(const LineSlot& slot, uint32_t number, size_t blanks, const char* text,
                    size_t length) override;
+  void closeColumn() override;
+  void putStandIns(const StandIn* standIns, size_t count) override;
   // Writes the page and its content stream.
   void closePage() override;
   // Writes the last leaf, the fonts, the resources, the page tree's root
@@ -91,7 +94,12 @@ class PdfWriter final : public DocumentWriter {
   void writeGaudyHeader(int32_t filePage);
   void writeDivider();
   void writeLeaf(int64_t firstPage, int64_t count);
-  void moveToPiece(const LineSlot& slot, size_t blanks);
+  uint32_t writeOutline(uint32_t root);
+  void writeCatalog(uint32_t outline);
+  void toColumn(const LineSlot& slot);
+  void moveToPiece(const LineSlot& slot);
+  template <typename Char>
+  void showWithStandIns(size_t blanks, const Char* text, size_t length);
   void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
   void writeUnderlines();
 
@@ -120,6 +128,19 @@ class PdfWriter final : public DocumentWriter {
   int classificationFace_ = 0;
   int32_t charWidth_ = 0;  // of the body font, exactly
   int64_t pages_ = 0;
+  // Each input's title as a PDF text string and the page it begins on.
+  struct FileStart {
+    std::string title;
+    int64_t firstPage;
+  };
+  std::vector<FileStart> files_;
+  // The characters of the line being shown that print as '?', by which
+  // '?' of the line each is, and the '?'s its pieces have shown so far.
+  std::vector<StandIn> standIns_;
+  size_t nextStandIn_ = 0;
+  uint32_t marksShown_ = 0;
+  int32_t column_ = -1;     // whose text object is open; -1: none
+  bool continued_ = false;  // a continuation mark put the text position at the piece
   // Courier-Bold, named once a page shows overstruck text.
   int boldFace_ = -1;
   std::u16string unstyled_;  // a styled run's glyphs, without their styles

@@ -67,7 +67,8 @@ TEST(PdfWriter, DocumentsOfAnyLengthHoldTogether) {
     pdfcheck::Document doc;
     ASSERT_EQ(pdfcheck::documentProblem(bytes, doc), "") << pages;
     EXPECT_EQ(doc.sections.size(), static_cast<size_t>(1 + pages / 1024)) << pages;
-    EXPECT_EQ(doc.size, afterPages(pages) + 1) << pages;  // and Courier in plane 0
+    // and Courier in plane 0, the outline and its bookmark
+    EXPECT_EQ(doc.size, afterPages(pages) + 3) << pages;
     std::string kids;
     for (int64_t page = 0; page < pages; ++page) {
       std::string expected = "<< /Type /Page /Parent " + std::to_string(leafObject(page)) +
@@ -107,7 +108,7 @@ TEST(PdfCheck, FindsShiftedObjectsAndWrongLengths) {
   } cases[] = {
       {"a byte more before the pages, one less after them",
        {{"/Creator (", "/Creator  ("}, {"] /Resources", "]/Resources"}},
-       "the entry of object 3 does not point at it"},
+       "the entry of object 1 does not point at it"},  // the catalog, written after the pages
       {"a length too short",
        {{"<< /Length " + length, "<< /Length " + shorter}},
        "the /Length of object 7 is not its size"},
@@ -196,7 +197,7 @@ TEST(PdfWriter, TheIdFollowsTheContent) {
   EXPECT_EQ(id.size(), 32u);
   EXPECT_EQ(idOf(document("hello")), id);
   EXPECT_NE(idOf(document("hellp")), id);
-  EXPECT_NE(idOf(document("hello ")), id);
+  EXPECT_NE(idOf(document(" hello")), id);
 }
 
 // /NumCopies is a key of PDF 1.7; without it the document stays 1.4.
@@ -241,9 +242,12 @@ std::string pageContent(const std::string& bytes) {
   return std::string(pdfcheck::streamOf(bytes, doc, contentsObject(0)));
 }
 
-// Pieces become text operators: Td from the last line start, Tf when the
-// font changes, literals with their escapes, the + of a continued line two
-// columns to the left, and glyphs beyond plane 0 in their planes' fonts.
+// Pieces become text operators: a line start at the column's edge, the
+// next lines a few leadings down by T* and ', further by Td; Tf when the
+// font changes, literals with their escapes, the blanks in the strings,
+// those a reader would drop marked with their text, the + of a continued
+// line two columns to the left, and glyphs beyond plane 0 in their planes'
+// fonts.
 TEST(PdfContent, PiecesBecomeTextOperators) {
   struct Piece {
     int32_t x, y, blanks;
@@ -257,20 +261,29 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
   } cases[] = {
       {"lines",
        {{2500, 80700, 0, u"hello", true}, {2500, 79600, 2, u"indented", true}},
-       "2500 80700 Td /F0.0 1000 Tf (hello) Tj\n1200 -1100 Td (indented) Tj\n"},
-      {"the next line, one leading down",
+       "2500 80700 Td /F0.0 1000 Tf (hello) Tj\n"
+       "/Span<</ActualText(  )>>BDC(  ) '\nEMC (indented) Tj\n"},
+      {"the next lines, some leadings down",
        {{2500, 80700, 0, u"one", true},
         {2500, 79600, 0, u"two", true},
         {2500, 78500, 0, u"\u0180", true},
-        {2500, 76300, 0, u"four", true}},
+        {2500, 76300, 0, u"four", true},
+        {2500, 71900, 0, u"eight", true},
+        {2500, 71900 - 5 * 1100, 0, u"thirteen", true}},
        "2500 80700 Td /F0.0 1000 Tf (one) Tj\n(two) '\n/F0.1 1000 Tf (\x80) '\n"
-       "0 -2200 Td /F0.0 1000 Tf (four) Tj\n"},
+       "T* /F0.0 1000 Tf (four) '\nT* T* T* (eight) '\n0 -5500 Td (thirteen) Tj\n"},
+      {"blanks within and after",
+       {{2500, 80700, 1, u"a b  c   d  ", true}},
+       "2500 80700 Td /F0.0 1000 Tf /Span<</ActualText( a)>>BDC( a) Tj\nEMC ( b) Tj\n"
+       "/Span<</ActualText(  )>>BDC(  ) Tj\nEMC (c) Tj\n"
+       "/Span<</ActualText(   )>>BDC(   ) Tj\nEMC (d) Tj\n"},
       {"escapes",
        {{2500, 80700, 0, u"a(b)\\c\r\xe9", true}},
        "2500 80700 Td /F0.0 1000 Tf (a\\(b\\)\\\\c\\015\xe9) Tj\n"},
       {"continued",
-       {{2500, 80700, 0, u"abc", true}, {2500, 79600, 1, u"def", false}},
-       "2500 80700 Td /F0.0 1000 Tf (abc) Tj\n-1200 -1100 Td (+) Tj\n1800 0 Td (def) Tj\n"},
+       {{2500, 80700, 0, u"abc", true}, {2500, 79600, 1, u"(ef", false}},
+       "2500 80700 Td /F0.0 1000 Tf (abc) Tj\nT* [1200(+)-600]TJ "
+       "/Span<</ActualText( \\()>>BDC( \\() Tj\nEMC (ef) Tj\n"},
       {"planes",
        {{2500, 80700, 0, u"A\u0180B\u0281\u0181(\u00e9", true}},
        "2500 80700 Td /F0.1 1000 Tf (A\x80"
@@ -296,9 +309,37 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
     pdf.writer.endDocument(1);
     std::string bytes = pdf.finished();
     EXPECT_EQ(pageContent(bytes),
-              "q 0.01 0 0 0.01 0 0 cm\nBT\n0 g 1100 TL\n" + c.expected + "ET\nQ\n")
+              "q 0.01 0 0 0.01 0 0 cm\n0 g 1100 TL\nBT\n" + c.expected + "ET\nQ\n")
         << c.what;
   }
+}
+
+// A '?' the cursor names as a stand-in, counted over the line's pieces,
+// is marked with its character, the blank after a wide one with it; any
+// other '?' is text.
+TEST(PdfContent, AStandInIsMarkedWithItsCharacter) {
+  PdfForTests pdf(headerless());
+  pdf.writer.beginDocument();
+  pdf.writer.beginFile("t");
+  pdf.writer.openPage(1, 1);
+  const std::vector<StandIn> standIns = {{1, U'\u4e2d'}, {2, U'\u0378'}};
+  pdf.writer.putStandIns(standIns.data(), standIns.size());
+  pdf.piece(2500, 80700, 0, std::string_view("a?"));
+  pdf.piece(2500, 79600, 0, std::string_view("? b?"), false);
+  pdf.writer.putStandIns(nullptr, 0);
+  pdf.piece(2500, 78500, 0, std::string_view("?"));
+  // A blank alone before it, which a reader would drop, goes into its span.
+  const StandIn first = {0, U'\u4e2d'};
+  pdf.writer.putStandIns(&first, 1);
+  pdf.piece(2500, 77400, 1, std::string_view("? z"));
+  pdf.writer.putStandIns(nullptr, 0);
+  pdf.writer.closePage();
+  pdf.writer.endDocument(1);
+  EXPECT_EQ(pageContent(pdf.finished()),
+            "q 0.01 0 0 0.01 0 0 cm\n0 g 1100 TL\nBT\n2500 80700 Td /F0.0 1000 Tf (a?) Tj\n"
+            "T* [1200(+)-600]TJ /Span<</ActualText<FEFF4E2D>>>BDC(? ) Tj\nEMC (b) Tj\n"
+            "/Span<</ActualText<FEFF0378>>>BDC(?) Tj\nEMC (?) '\n"
+            "/Span<</ActualText<FEFF00204E2D>>>BDC( ) '\n(? ) Tj\nEMC (z) Tj\nET\nQ\n");
 }
 
 // The page furniture stands where the PostScript prolog puts it: these
@@ -415,6 +456,73 @@ TEST(PdfInfo, TitleAndDate) {
     EXPECT_NE(bytes.find(std::string("/CreationDate (D:19921207021500") + zone + ")"),
               std::string::npos)
         << zone;
+  }
+}
+
+// A bookmark a file, in order, at its first page (a file without a page
+// at the page after it, or the last), titled as a PDF text string; page
+// labels that start again with each file that has a page, as its headers
+// count; the bookmarks open beside the pages when there are several.
+TEST(PdfOutline, ABookmarkAFileAtItsFirstPage) {
+  struct File {
+    const char* title;
+    int pages;
+  };
+  struct {
+    std::vector<File> files;
+    // The catalog, the outline's root, its items; @k is the number of the
+    // root (@0) or of item k, which follow the fonts.
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{{"a.c", 2}, {"(empty)", 0}, {"Gr\xc3\xb6\xc3\x9f" "e", 1}, {"last", 0}},
+       {"<< /Type /Catalog /Pages 3 0 R\n/Outlines @0 0 R\n"
+        "/PageLabels << /Nums [0 << /S /D >> 2 << /S /D >>] >>\n/PageMode /UseOutlines\n"
+        "/ViewerPreferences << /DisplayDocTitle true >> >>\n",
+        "<< /Type /Outlines /First @1 0 R /Last @4 0 R /Count 4 >>\n",
+        "<< /Title (a.c) /Parent @0 0 R /Next @2 0 R /Dest [6 0 R /Fit] >>\n",
+        "<< /Title (\\(empty\\)) /Parent @0 0 R /Prev @1 0 R /Next @3 0 R /Dest [10 0 R /Fit] >>\n",
+        "<< /Title <FEFF0047007200F600DF0065> /Parent @0 0 R /Prev @2 0 R /Next @4 0 R "
+        "/Dest [10 0 R /Fit] >>\n",
+        "<< /Title (last) /Parent @0 0 R /Prev @3 0 R /Dest [10 0 R /Fit] >>\n"}},
+      {{{"one.txt", 1}},
+       {"<< /Type /Catalog /Pages 3 0 R\n/Outlines @0 0 R\n/PageLabels << /Nums [0 << /S /D >>] >>"
+        "\n/ViewerPreferences << /DisplayDocTitle true >> >>\n",
+        "<< /Type /Outlines /First @1 0 R /Last @1 0 R /Count 1 >>\n",
+        "<< /Title (one.txt) /Parent @0 0 R /Dest [6 0 R /Fit] >>\n"}},
+  };
+  for (const auto& c : cases) {
+    Settings s = headerless();
+    s.encoding = "utf-8";
+    PdfForTests pdf(s);
+    pdf.writer.beginDocument();
+    int32_t page = 0;
+    for (const File& file : c.files) {
+      pdf.writer.beginFile(file.title);
+      for (int p = 1; p <= file.pages; ++p) {
+        pdf.writer.openPage(p, ++page);
+        pdf.piece(pdf.geometry.marginLeft, pdf.geometry.topY, 0, std::string_view("x"));
+        pdf.writer.closePage();
+      }
+    }
+    pdf.writer.endDocument(page);
+    std::string bytes = pdf.finished();
+    pdfcheck::Document doc;
+    ASSERT_EQ(pdfcheck::documentProblem(bytes, doc), "");
+    auto body = [&](uint32_t number) {
+      std::string_view object = pdfcheck::objectOf(bytes, doc, number);
+      return std::string(object.substr(object.find('\n') + 1));
+    };
+    uint32_t root = doc.size - static_cast<uint32_t>(c.files.size()) - 1;
+    auto numbered = [root](std::string text) {
+      for (size_t at; (at = text.find('@')) != std::string::npos;) {
+        text.replace(at, 2, std::to_string(root + static_cast<uint32_t>(text[at + 1] - '0')));
+      }
+      return text;
+    };
+    EXPECT_EQ(body(kCatalog), numbered(c.expected[0])) << c.files[0].title;
+    for (size_t i = 1; i < c.expected.size(); ++i) {
+      EXPECT_EQ(body(root + static_cast<uint32_t>(i) - 1), numbered(c.expected[i])) << i;
+    }
   }
 }
 

@@ -165,6 +165,7 @@ struct LineScratch {
   std::u16string wideTabs;
   std::string bytes;
   std::u16string wide;
+  std::vector<StandIn> standIns;
 };
 
 bool isAscii(std::string_view text) {
@@ -180,17 +181,42 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
+// The stand-ins' offsets in codes made which '?' of the line each is: what
+// a writer counts as the pieces come, whatever tabs and wrapping made of
+// them.
+void numberMarks(const std::u16string& codes, std::vector<StandIn>& standIns) {
+  uint32_t marks = 0;
+  size_t next = 0;
+  for (size_t i = 0; i < codes.size() && next < standIns.size(); ++i) {
+    if (codes[i] != u'?') continue;
+    if (standIns[next].mark == i) standIns[next++].mark = marks;
+    ++marks;
+  }
+}
+
 // A UTF-8 line beyond ASCII: decoded to one glyph a column, then laid out as
-// bytes when plane 0 holds every glyph, else as (plane << 8 | slot).
+// bytes when plane 0 holds every glyph, else as (plane << 8 | slot). The
+// characters printed as '?' go to the writer beside it.
 size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::string_view text,
                          bool startOfInput, LineScratch& scratch) {
   scratch.wide.assign(prefix.begin(), prefix.end());
-  size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide);
+  scratch.standIns.clear();
+  size_t missing =
+      decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide, &scratch.standIns);
+  bool standIns = !scratch.standIns.empty();
+  if (standIns) [[unlikely]] {
+    numberMarks(scratch.wide, scratch.standIns);
+    cursor.noteStandIns(scratch.standIns);
+  }
   if (allInPlaneZero(scratch.wide.data(), scratch.wide.size())) {
     scratch.bytes.assign(scratch.wide.begin(), scratch.wide.end());
     layOutLine(cursor, std::string_view(scratch.bytes), scratch.tabs);
   } else {
     layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs);
+  }
+  if (standIns) [[unlikely]] {
+    scratch.standIns.clear();
+    cursor.noteStandIns(scratch.standIns);
   }
   return missing;
 }
