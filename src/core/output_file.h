@@ -77,6 +77,8 @@ class OutputFile {
   bool nothingWritten() const;
   void cutToLength();
   void closeQuietly();
+  void settleQuietly();
+  void chooseWriting();
   void removeTemporary();
   void closeChecked(int& fd);
   [[noreturn]] void fail(int error);
