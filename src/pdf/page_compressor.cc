@@ -1,5 +1,6 @@
 #include "pdf/page_compressor.h"
 
+#include <atomic>
 #include <new>
 
 #include "core/worker_thread.h"
@@ -23,7 +24,7 @@ struct PageCompressor::Batch {
   size_t outputRoom = 0;
   std::vector<size_t> packedEnds;  // where each compressed stream ends in output
   size_t taken = 0;                // streams given back
-  bool done = false;               // compressed; read and written under the mutex
+  std::atomic<bool> done = false;  // compressed: the worker is done with it
 
   Batch() { packedEnds.reserve(kBatchStreams + 1); }
   void clear() {
@@ -31,7 +32,7 @@ struct PageCompressor::Batch {
     ends.clear();
     packedEnds.clear();
     taken = 0;
-    done = false;
+    done.store(false, std::memory_order_relaxed);  // no worker sees it until it is submitted
   }
 };
 
@@ -98,7 +99,9 @@ void PageCompressor::submitFilling() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++submitted_;
-    wake = idleWorkers_ > 0;
+    // A busy worker takes the next batch when it is done with its own; an
+    // idle one is woken only once two wait (or take waits for one).
+    wake = idleWorkers_ > 0 && submitted_ - started_ >= 2;
   }
   if (threads_.empty()) {
     for (const Compressor& compressor : compressors_) {
@@ -112,20 +115,18 @@ void PageCompressor::submitFilling() {
 
 bool PageCompressor::ready() {
   if (pending_ == 0 || oldest_ == submitted_) return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  return batchAt(oldest_).done;
+  return batchAt(oldest_).done.load(std::memory_order_acquire);
 }
 
 std::string_view PageCompressor::take() {
   if (oldest_ == submitted_) submitFilling();  // its stream waits in the batch being filled
   Batch& batch = batchAt(oldest_);
-  {
+  if (!batch.done.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!batch.done) {
-      mainWaits_ = true;
-      done_.wait(lock, [&batch] { return batch.done; });
-      mainWaits_ = false;
-    }
+    if (idleWorkers_ > 0 && started_ < submitted_) work_.notify_one();
+    mainWaits_ = true;
+    done_.wait(lock, [&batch] { return batch.done.load(std::memory_order_relaxed); });
+    mainWaits_ = false;
   }
   size_t i = batch.taken++;
   size_t start = i == 0 ? 0 : batch.packedEnds[i - 1];
@@ -152,7 +153,7 @@ void PageCompressor::work(libdeflate_compressor* compressor) {
     lock.unlock();
     compress(batch, compressor);
     lock.lock();
-    batch.done = true;
+    batch.done.store(true, std::memory_order_release);
     if (mainWaits_) done_.notify_one();
   }
 }
