@@ -12,11 +12,11 @@ namespace quillpage {
 
 namespace {
 
-// Three pieces in flight beside the one being filled: enough that a slow
-// write does not hold formatting up, few enough to stay a small part of
-// the memory. An idle thread is woken once two wait, not for each one: a
+// Two pieces in flight beside the one being filled (one written, one
+// waiting): as fast as more in the measurements, and the memory of a few
+// blocks. An idle thread is woken once two wait, not for each one: a
 // wake-up costs both threads about as much as a write.
-constexpr size_t kMostBuffers = 4;
+constexpr size_t kMostBuffers = 2;
 constexpr size_t kWakeAt = 2;
 
 // How much is written before the disk is asked to start on it.

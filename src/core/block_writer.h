@@ -1,6 +1,6 @@
 // Whole blocks of the output written to their descriptor on a thread of
 // their own, in the order they are handed over, while the main thread
-// formats the next ones. A few buffers go round between the two, so the
+// formats the next ones. Three buffers go round between the two, so the
 // memory stays that of a few blocks however long the document.
 #pragma once
 
