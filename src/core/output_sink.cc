@@ -82,12 +82,10 @@ void OutputSink::makeRoom(size_t length) {
 
 void OutputSink::number(int64_t value) { commit(formatDecimal(reserve(20), value)); }
 
+// The last bytes go out in turn once the thread is done: a short document
+// starts no thread for them.
 void OutputSink::drain() {
-  if (beside_) {
-    handOver(used_);
-    settleWriting();
-    return;
-  }
+  settleWriting();
   writeOut(used_);
   used_ = 0;
 }
