@@ -42,7 +42,7 @@ void PageCompressor::FreeCompressor::operator()(libdeflate_compressor* compresso
 
 PageCompressor::PageCompressor(const DeflateLibrary& library, int level, int workers)
     : library_(library) {
-  for (int i = 0; i < workers; ++i) {
+  for (int i = 0; i <= workers; ++i) {  // the last is the main thread's
     compressors_.emplace_back(library.allocCompressor(level), FreeCompressor{&library});
     if (!compressors_.back()) throw std::bad_alloc();
   }
@@ -104,8 +104,8 @@ void PageCompressor::submitFilling() {
     wake = idleWorkers_ > 0 && submitted_ - started_ >= 2;
   }
   if (threads_.empty()) {
-    for (const Compressor& compressor : compressors_) {
-      libdeflate_compressor* c = compressor.get();
+    for (size_t i = 0; i + 1 < compressors_.size(); ++i) {
+      libdeflate_compressor* c = compressors_[i].get();
       threads_.push_back(startWorker([this, c] { work(c); }));
     }
   } else if (wake) {
@@ -121,9 +121,17 @@ bool PageCompressor::ready() {
 std::string_view PageCompressor::take() {
   if (oldest_ == submitted_) submitFilling();  // its stream waits in the batch being filled
   Batch& batch = batchAt(oldest_);
-  if (!batch.done.load(std::memory_order_acquire)) {
+  // Rather than wait for the oldest batch, the main thread compresses
+  // those no worker has taken yet, as it must with a single worker behind.
+  while (!batch.done.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (idleWorkers_ > 0 && started_ < submitted_) work_.notify_one();
+    if (started_ < submitted_) {
+      Batch& next = batchAt(started_++);
+      lock.unlock();
+      compress(next, compressors_.back().get());
+      next.done.store(true, std::memory_order_release);
+      continue;
+    }
     mainWaits_ = true;
     done_.wait(lock, [&batch] { return batch.done.load(std::memory_order_relaxed); });
     mainWaits_ = false;

@@ -23,8 +23,9 @@ struct DeflateLibrary;
 
 class PageCompressor {
  public:
-  // workers at least 1; their compressors are made here, the threads with
-  // the first batch.
+  // workers at least 1; their compressors (and one for the main thread,
+  // which compresses batches no worker has taken rather than wait) are
+  // made here, the threads with the first batch.
   PageCompressor(const DeflateLibrary& library, int level, int workers);
   PageCompressor(const PageCompressor&) = delete;
   PageCompressor& operator=(const PageCompressor&) = delete;
@@ -62,7 +63,7 @@ class PageCompressor {
   void compress(Batch& batch, libdeflate_compressor* compressor);
 
   const DeflateLibrary& library_;
-  std::vector<Compressor> compressors_;  // one a worker
+  std::vector<Compressor> compressors_;  // one a worker, the last the main thread's
   std::vector<std::thread> threads_;
   std::vector<std::unique_ptr<Batch>> batches_;  // a ring, by sequence number
   // Batches by sequence number: from oldest_ (the one take reads) up to
