@@ -46,8 +46,8 @@ PageCompressor::PageCompressor(const DeflateLibrary& library, int level, int wor
     compressors_.emplace_back(library.allocCompressor(level), FreeCompressor{&library});
     if (!compressors_.back()) throw std::bad_alloc();
   }
-  // Each worker may hold a batch while another waits for one and the
-  // main thread fills one and gives back one.
+  // One batch a worker, the one the main thread fills and the one it
+  // gives back streams from.
   for (int i = 0; i < workers + 2; ++i) batches_.push_back(std::make_unique<Batch>());
 }
 
