@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -197,6 +198,18 @@ void redirect(int target, const std::string& path, int flags) {
   // The signal a case sends takes its default action, even where the tests
   // run with it ignored.
   if (c.killSignal != 0) signal(c.killSignal, SIG_DFL);
+  if (c.cpus > 0) {
+    cpu_set_t allowed, chosen;
+    CPU_ZERO(&chosen);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) childFails("cannot read the CPUs");
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < c.cpus; ++cpu) {
+      if (CPU_ISSET(cpu, &allowed)) {
+        CPU_SET(cpu, &chosen);
+        ++taken;
+      }
+    }
+    if (sched_setaffinity(0, sizeof chosen, &chosen) != 0) childFails("cannot choose the CPUs");
+  }
   if (c.fileSizeLimit > 0) {
     rlimit limit{static_cast<rlim_t>(c.fileSizeLimit), static_cast<rlim_t>(c.fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) childFails("cannot limit the file size");

@@ -66,6 +66,7 @@ struct Case {
   // file shows in the work folder, the run gets this signal.
   int killSignal = 0;
   bool showAttributes = false;  // the outcome shows links, ACLs and extended attributes
+  int cpus = 0;                 // run on the first this many CPUs the tests may use; 0: on all
 };
 
 // A file (or symbolic link) of the work folder after the run.

@@ -17,6 +17,7 @@
 
 #include "core/diagnostic.h"
 #include "core/job_end.h"
+#include "core/worker_thread.h"
 
 namespace quillpage {
 
@@ -259,7 +260,9 @@ OutputFile::OutputFile(Way way, int fd, bool ownsFd, const std::string& displayN
       ownsFd_(ownsFd),
       sink_(fd, displayName, programName, false),
       displayName_(displayName),
-      programName_(programName) {}
+      programName_(programName) {
+  chooseWriting();
+}
 
 OutputFile::~OutputFile() {
   removeTemporary();
@@ -442,6 +445,7 @@ void OutputFile::abandon() {
       closeQuietly();
       return;
     case Way::inPlace:
+      settleQuietly();
       if (nothingWritten()) {
         keepOld();
         return;
@@ -468,6 +472,7 @@ void OutputFile::keepOld() {
       finish();
       return;
     case Way::inPlace:
+      sink_.settleWriting();  // the offset then tells what reached the file
       if (!nothingWritten()) {
         finish();
         return;
@@ -493,10 +498,31 @@ void OutputFile::removeTemporary() {
 
 // After a failure, or on the way out: the error that matters was reported.
 void OutputFile::closeQuietly() {
+  settleQuietly();
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (targetFd_ >= 0) ::close(targetFd_);
   targetFd_ = -1;
+}
+
+// After a failure: no thread may write to the descriptor once it is
+// closed; a failed write meanwhile adds nothing to what ends the run.
+void OutputFile::settleQuietly() {
+  try {
+    sink_.settleWriting();
+  } catch (const JobEnd&) {
+  }
+}
+
+// A thread writes the blocks of a file while the next ones are formatted,
+// where there is a second CPU to do it. Not those of a stream: a device
+// such as /dev/null takes its bytes at once, and into a pipe a thread
+// measured slower than writing in turn (three threads then wake each
+// other at every block).
+void OutputFile::chooseWriting() {
+  if (way_ != Way::stream && usableCpus() > 1) {
+    sink_.writeBeside(way_ == Way::replace || way_ == Way::copyOver);
+  }
 }
 
 void OutputFile::closeChecked(int& fd) {

@@ -10,7 +10,9 @@
 // a bind-mounted file), the finished document is copied over it in place.
 // Devices, FIFOs, standard output and names of open descriptors
 // (/dev/stdout, /dev/fd/N) are written directly, and so is a file beside
-// which no file can be made.
+// which no file can be made. With a second CPU, a file's blocks are written
+// by a thread while the next ones are formatted (OutputSink::writeBeside);
+// it is done before any descriptor is looked at or closed.
 #pragma once
 
 #include <sys/types.h>
@@ -77,6 +79,8 @@ class OutputFile {
   bool nothingWritten() const;
   void cutToLength();
   void closeQuietly();
+  void settleQuietly();
+  void chooseWriting();
   void removeTemporary();
   void closeChecked(int& fd);
   [[noreturn]] void fail(int error);

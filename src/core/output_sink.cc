@@ -1,6 +1,5 @@
 #include "core/output_sink.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/block_writer.h"
 #include "core/diagnostic.h"
 #include "core/job_end.h"
 
@@ -17,6 +17,10 @@ namespace quillpage {
 namespace {
 
 constexpr size_t kBufferSize = kOutputBlock + kOutputSlack;
+
+// A thread that writes beside is handed four blocks at a time: waking it
+// costs more than a write, so the fewer hand-overs the better.
+constexpr size_t kBesideDrainAt = 4 * kOutputBlock;
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -55,12 +59,13 @@ OutputSink::OutputSink(int fd, std::string displayName, std::string programName,
 OutputSink::OutputSink(std::string* capture) : buffer_(kBufferSize), capture_(capture) {}
 
 OutputSink::~OutputSink() {
+  beside_.reset();  // its thread may still write to the descriptor
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
 }
 
 void OutputSink::write(const char* data, size_t length) {
   while (length > 0) {
-    if (used_ >= kOutputBlock) drainBlocks();
+    if (used_ >= drainAt_) drainBlocks();
     size_t room = buffer_.size() - used_;
     size_t n = length < room ? length : room;
     std::memcpy(buffer_.data() + used_, data, n);
@@ -71,51 +76,68 @@ void OutputSink::write(const char* data, size_t length) {
 }
 
 void OutputSink::makeRoom(size_t length) {
-  if (used_ >= kOutputBlock) drainBlocks();
+  if (used_ >= drainAt_) drainBlocks();
   if (buffer_.size() - used_ < length) buffer_.grow(used_ + length, used_);  // a long text at once
 }
 
 void OutputSink::number(int64_t value) { commit(formatDecimal(reserve(20), value)); }
 
+// The last bytes go out in turn once the thread is done: a short document
+// starts no thread for them.
 void OutputSink::drain() {
+  settleWriting();
   writeOut(used_);
   used_ = 0;
 }
 
 void OutputSink::drainBlocks() {
   size_t blocks = used_ / kOutputBlock * kOutputBlock;
+  if (beside_) {
+    handOver(blocks);
+    return;
+  }
   writeOut(blocks);
   used_ -= blocks;
   std::memmove(buffer_.data(), buffer_.data() + blocks, used_);
 }
 
+// The first length bytes of the buffer go to the writing thread; the rest
+// begins the next buffer.
+void OutputSink::handOver(size_t length) {
+  if (int error = beside_->error()) fail(error);
+  ByteBuffer next = beside_->emptyBuffer();
+  used_ -= length;
+  std::memcpy(next.data(), buffer_.data() + length, used_);
+  beside_->handOver(std::move(buffer_), length);
+  buffer_ = std::move(next);
+}
+
 // The first length bytes of the buffer to the descriptor.
 void OutputSink::writeOut(size_t length) {
   if (broken_) return;  // the failure was reported once; the run is ending
-  size_t done = 0;
   if (capture_ != nullptr) {
     capture_->append(buffer_.data(), length);
-    done = length;
+    return;
   }
-  while (done < length) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitUntilWritable();
-      continue;
+  if (int error = writeFully(fd_, buffer_.data(), length)) fail(error);
+}
+
+void OutputSink::writeBeside(bool startWriteback) {
+  if (capture_ == nullptr && !broken_ && !beside_) {
+    beside_ = std::make_unique<BlockWriter>(fd_, kBesideDrainAt + kOutputSlack, startWriteback);
+    if (buffer_.size() < kBesideDrainAt + kOutputSlack) {
+      buffer_.grow(kBesideDrainAt + kOutputSlack, used_);
     }
-    if (n <= 0) fail(n < 0 ? errno : EIO);
-    done += static_cast<size_t>(n);
+    drainAt_ = kBesideDrainAt;
   }
 }
 
-// A non-blocking output (a pipe or terminal left so by another program)
-// is waited for rather than given up.
-void OutputSink::waitUntilWritable() {
-  pollfd ready{fd_, POLLOUT, 0};
-  while (::poll(&ready, 1, -1) < 0) {
-    if (errno != EINTR) fail(errno);
-  }
+void OutputSink::settleWriting() {
+  if (!beside_) return;
+  int error = beside_->finish();
+  beside_.reset();
+  drainAt_ = kOutputBlock;
+  if (error != 0) fail(error);
 }
 
 void OutputSink::flush() { drain(); }
@@ -138,6 +160,8 @@ void OutputSink::overranReservation(size_t used) const {
 #endif
 
 void OutputSink::fail(int error) {
+  beside_.reset();  // ends its thread before the descriptor is closed
+  drainAt_ = kOutputBlock;
   used_ = 0;
   broken_ = true;
   if (ownsFd_ && fd_ >= 0) ::close(fd_);

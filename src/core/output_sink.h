@@ -1,7 +1,9 @@
 // The document's one output stream: a large buffer in front of a file
 // descriptor (or a string, for tests). Writing is cheap per character; a
 // failed write, flush or close throws JobEnd (status 1) naming the output.
-// A non-blocking descriptor is waited for until it takes the bytes.
+// A non-blocking descriptor is waited for until it takes the bytes. Whole
+// blocks may be handed to a thread that writes them (writeBeside), so that
+// formatting and writing overlap; a failure it meets is reported the same.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace quillpage {
+
+class BlockWriter;
 
 // The most characters a decimal int64_t takes, its sign included.
 inline constexpr size_t kDecimalRoom = 20;
@@ -43,6 +47,8 @@ class ByteBuffer {
   char* data() { return bytes_.get(); }
   size_t size() const { return size_; }
   char& operator[](size_t at) { return bytes_[at]; }
+  ByteBuffer(ByteBuffer&&) = default;
+  ByteBuffer& operator=(ByteBuffer&&) = default;
   // Keeps the first used bytes.
   void grow(size_t size, size_t used) {
     std::unique_ptr<char[]> bigger(new char[size]);
@@ -67,7 +73,7 @@ class OutputSink {
   ~OutputSink();
 
   void put(char c) {
-    if (used_ >= kOutputBlock) [[unlikely]]
+    if (used_ >= drainAt_) [[unlikely]]
       drainBlocks();
     buffer_[used_++] = c;
   }
@@ -81,7 +87,7 @@ class OutputSink {
   // inside the buffer no sanitizer would notice.
   char* reserve(size_t length) {
     // Below a block's end, the slack holds any reservation up to its size.
-    if (used_ >= kOutputBlock || length > kOutputSlack) [[unlikely]]
+    if (used_ >= drainAt_ || length > kOutputSlack) [[unlikely]]
       makeRoom(length);
 #ifndef NDEBUG
     reservedEnd_ = used_ + length;
@@ -93,7 +99,7 @@ class OutputSink {
   // an item would start past roomEnd - length, the block's end.
   char* reserveAll(size_t length, char*& roomEnd) {
     char* p = reserve(length);
-    size_t end = std::min(std::max(used_, kOutputBlock) + length, buffer_.size());
+    size_t end = std::min(std::max(used_, drainAt_) + length, buffer_.size());
     roomEnd = buffer_.data() + end;
 #ifndef NDEBUG
     reservedEnd_ = end;
@@ -115,7 +121,17 @@ class OutputSink {
     (printPart(parts), ...);
   }
 
-  // Sends the buffered bytes on; throws JobEnd on failure.
+  // From now on whole blocks are written on a thread of their own. For a
+  // descriptor only; the thread starts with the first whole block.
+  // startWriteback: a file that is synced at the end (BlockWriter).
+  void writeBeside(bool startWriteback);
+  // Waits until the blocks handed to the thread are written and ends it;
+  // what is still buffered stays. Throws JobEnd when one of them failed.
+  // For an owner about to look at or close the descriptor.
+  void settleWriting();
+
+  // Sends the buffered bytes on; throws JobEnd on failure. Ends the
+  // thread that writes beside.
   void flush();
   // Flushes and, for an owned descriptor, closes it; throws on failure.
   void close();
@@ -126,7 +142,7 @@ class OutputSink {
   void drain();        // writes everything
   void drainBlocks();  // writes the whole blocks, keeps the rest
   void writeOut(size_t length);
-  void waitUntilWritable();
+  void handOver(size_t length);
   void makeRoom(size_t length);
   [[noreturn]] void fail(int error);
 #ifndef NDEBUG
@@ -136,6 +152,8 @@ class OutputSink {
 
   ByteBuffer buffer_;
   size_t used_ = 0;
+  size_t drainAt_ = kOutputBlock;  // the buffer's blocks go out once it holds this much
+  std::unique_ptr<BlockWriter> beside_;  // while blocks are written on a thread
   int fd_ = -1;
   bool ownsFd_ = false;
   bool broken_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <limits>
 #include <thread>
 #include <vector>
+
+#include "core/job_end.h"
 
 namespace quillpage {
 namespace {
@@ -94,35 +98,76 @@ void writeLikeADocument(OutputSink& out) {
 }
 
 // Every write but the last is whole blocks, and the bytes are those a
-// string would collect. A socket of packets keeps each write apart.
+// string would collect, written in turn or by a thread beside. A socket of
+// packets keeps each write apart.
 TEST(OutputSink, WritesWholeBlocksButTheLast) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
-  std::vector<size_t> writes;
-  std::string received;
-  std::thread reader([&] {
-    std::vector<char> packet(1 << 20);
-    for (ssize_t n; (n = ::read(pair[1], packet.data(), packet.size())) > 0;) {
-      writes.push_back(static_cast<size_t>(n));
-      received.append(packet.data(), static_cast<size_t>(n));
-    }
-  });
-  {
-    OutputSink out(pair[0], "socket", "qp", true);
-    writeLikeADocument(out);
-    out.close();
-  }
-  reader.join();
-  ::close(pair[1]);
   std::string expected;
   OutputSink capture(&expected);
   writeLikeADocument(capture);
   capture.flush();
-  EXPECT_TRUE(received == expected) << received.size() << " bytes against " << expected.size();
-  ASSERT_GT(writes.size(), 20u);
-  for (size_t i = 0; i + 1 < writes.size(); ++i) {
-    ASSERT_EQ(writes[i] % kOutputBlock, 0u) << "write " << i << " of " << writes[i];
+  for (bool beside : {false, true}) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
+    int room = 1 << 20;  // a packet as large as the writes beside, four blocks
+    ASSERT_EQ(::setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
+    std::vector<size_t> writes;
+    std::string received;
+    std::thread reader([&] {
+      std::vector<char> packet(1 << 20);
+      for (ssize_t n; (n = ::read(pair[1], packet.data(), packet.size())) > 0;) {
+        writes.push_back(static_cast<size_t>(n));
+        received.append(packet.data(), static_cast<size_t>(n));
+      }
+    });
+    {
+      OutputSink out(pair[0], "socket", "qp", true);
+      if (beside) out.writeBeside(false);
+      writeLikeADocument(out);
+      out.close();
+    }
+    reader.join();
+    ::close(pair[1]);
+    EXPECT_TRUE(received == expected) << beside << ": " << received.size() << " bytes against "
+                                      << expected.size();
+    ASSERT_GT(writes.size(), 5u);
+    for (size_t i = 0; i + 1 < writes.size(); ++i) {
+      ASSERT_EQ(writes[i] % kOutputBlock, 0u) << beside << ": write " << i << " of " << writes[i];
+    }
   }
+}
+
+// A write that fails on the thread beside is reported as one in turn is:
+// the same message, at a hand-over or at the flush, and nothing after it
+// is written. /dev/full fails every write; a pipe closed at its other end
+// fails once it has taken what it holds.
+TEST(OutputSink, FailureBesideIsReportedAsInTurn) {
+  auto failure = [](int fd, bool beside) {
+    OutputSink out(fd, "out", "qp", false);
+    if (beside) out.writeBeside(true);
+    try {
+      writeLikeADocument(out);
+      out.flush();
+    } catch (const JobEnd& end) {
+      return std::to_string(end.status) + " " + end.diagnostic;
+    }
+    return std::string("no failure");
+  };
+  int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(failure(full, false), "1 qp: out: No space left on device\n");
+  EXPECT_EQ(failure(full, true), "1 qp: out: No space left on device\n");
+  ::close(full);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  for (bool beside : {false, true}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    EXPECT_EQ(failure(ends[1], beside), "1 qp: out: Broken pipe\n") << beside;
+    ::close(ends[1]);
+  }
+  ::sigaction(SIGPIPE, &previous, nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "core/diagnostic.h"
 #include "core/job_end.h"
+#include "core/worker_thread.h"
 #include "pdf/deflate_library.h"
+#include "pdf/page_compressor.h"
 
 namespace quillpage {
 
@@ -84,6 +86,16 @@ std::array<uint64_t, 2> ContentHash::value() const {
   return {a, b};
 }
 
+StreamWorkers streamWorkers() {
+  constexpr int kMostWorkers = 6;
+  constexpr uint64_t kInTurnFirst = 256 * 1024;  // some 60 pages
+  int cpus = usableCpus();
+  return {cpus > 1 ? std::min(cpus - 1, kMostWorkers) : 0, kInTurnFirst};
+}
+
+PdfOutput::PdfOutput(OutputSink& out, std::string programName, StreamWorkers plan)
+    : out_(out), programName_(std::move(programName)), plan_(plan) {}
+
 PdfOutput::~PdfOutput() = default;
 
 void PdfOutput::FreeCompressor::operator()(libdeflate_compressor* compressor) const {
@@ -111,6 +123,11 @@ void PdfOutput::number(int64_t value) {
 }
 
 void PdfOutput::beginObject(uint32_t number) {
+  if (deferring()) {  // its "N 0 obj" is written when the mark is
+    Deferred& d = deferred_.back();
+    d.marks.push_back({d.after.size(), number, false});
+    return;
+  }
   if (offset_ > kLargestOffset) {
     throw JobEnd{1, diagnostic(programName_,
                                "the PDF document grew past the 10-digit offsets "
@@ -121,7 +138,15 @@ void PdfOutput::beginObject(uint32_t number) {
 }
 
 void PdfOutput::streamObject(uint32_t number, std::string_view extra, std::string_view data) {
-  std::string_view packed = deflate(data);
+  if (onWorkers(data.size())) {
+    deferStream(number, extra, data);
+    return;
+  }
+  writeAllDeferred();  // a stream in turn comes after those on the workers
+  writeStream(number, extra, deflate(data));
+}
+
+void PdfOutput::writeStream(uint32_t number, std::string_view extra, std::string_view packed) {
   beginObject(number);
   print("<< /Length ", static_cast<uint64_t>(packed.size()), " /Filter /FlateDecode", extra,
         " >>\nstream\n");
@@ -129,7 +154,64 @@ void PdfOutput::streamObject(uint32_t number, std::string_view extra, std::strin
   write("\nendstream\nendobj\n");
 }
 
+// The workers start once the first streams were compressed in turn; a
+// stream too large for their batches is compressed in turn.
+bool PdfOutput::onWorkers(size_t size) {
+  if (plan_.workers == 0 || size > PageCompressor::kLargestStream) return false;
+  if (!workers_) {
+    if (inTurn_ < plan_.afterBytes) {
+      inTurn_ += size;
+      return false;
+    }
+    workers_ = std::make_unique<PageCompressor>(deflateLibrary(programName_), kFlateLevel,
+                                                plan_.workers);
+  }
+  return true;
+}
+
+void PdfOutput::deferStream(uint32_t number, std::string_view extra, std::string_view data) {
+  while (workers_->full()) writeOldest();
+  workers_->add(data);
+  deferred_.push_back({number, std::string(extra), {}, {}});
+  while (workers_->ready()) writeOldest();
+}
+
+// The oldest stream on the workers, once compressed, and what was written
+// after it, its objects noted at the offsets they now have.
+void PdfOutput::writeOldest() {
+  std::string_view packed = workers_->take();
+  Deferred d = std::move(deferred_.front());
+  deferred_.pop_front();
+  struct Replaying {
+    bool& flag;
+    explicit Replaying(bool& f) : flag(f) { flag = true; }
+    ~Replaying() { flag = false; }
+  } replaying(replaying_);
+  writeStream(d.number, d.extra, packed);
+  size_t at = 0;
+  for (const Mark& mark : d.marks) {
+    write(std::string_view(d.after).substr(at, mark.at - at));
+    at = mark.at;
+    if (mark.section) {
+      writeXrefSection(mark.number, false);
+    } else {
+      beginObject(mark.number);
+    }
+  }
+  write(std::string_view(d.after).substr(at));
+}
+
+void PdfOutput::writeAllDeferred() {
+  while (!deferred_.empty()) writeOldest();
+}
+
 void PdfOutput::writeXrefSection(uint32_t size, bool last) {
+  if (last) writeAllDeferred();
+  if (deferring()) {
+    Deferred& d = deferred_.back();
+    d.marks.push_back({d.after.size(), size, true});
+    return;
+  }
   std::sort(pending_.begin(), pending_.end());
   uint64_t start = offset_;
   write("xref\n");

@@ -5,11 +5,18 @@
 // only the offsets of one section are ever held. Streams are Flate
 // compressed whole, each from the one buffer that holds it, and every byte
 // written feeds the hash that becomes the document's /ID.
+//
+// Past the first pages, where there is more than one CPU, the page streams
+// are compressed on worker threads. What is written after such a stream
+// waits, in order, until the stream comes back, and the offsets of its
+// objects are known only then: the document is byte for byte the one
+// compressed in turn.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,15 +50,32 @@ class ContentHash {
 // The compression level of every stream (libdeflate's scale, 1 to 12).
 inline constexpr int kFlateLevel = 1;
 
+class PageCompressor;
+
+// How the streams are compressed: by this many workers (0: in turn), once
+// this many bytes of streams have been compressed in turn, so that a short
+// document starts no thread.
+struct StreamWorkers {
+  int workers = 0;
+  uint64_t afterBytes = 0;
+};
+// As many workers as the CPUs this process may run on, less the main
+// thread's, and at most 6 (which keep up with it, and whose compressors
+// and batches stay within 2 MiB); none on one CPU.
+StreamWorkers streamWorkers();
+
 class PdfOutput {
  public:
   // programName begins the message of a document too large to index.
-  PdfOutput(OutputSink& out, std::string programName)
-      : out_(out), programName_(std::move(programName)) {}
+  PdfOutput(OutputSink& out, std::string programName, StreamWorkers plan = streamWorkers());
 
   ~PdfOutput();
 
   void write(std::string_view text) {
+    if (deferring()) [[unlikely]] {
+      deferred_.back().after.append(text);
+      return;
+    }
     out_.write(text);
     hash_.add(text.data(), text.size());
     offset_ += text.size();
@@ -86,6 +110,25 @@ class PdfOutput {
     void operator()(libdeflate_compressor* compressor) const;
   };
 
+  // A stream on the workers, and what was written after it.
+  struct Mark {  // an object's start, or a section, in the text after
+    size_t at;
+    uint32_t number;  // the object's; a section's size
+    bool section;
+  };
+  struct Deferred {
+    uint32_t number;
+    std::string extra;
+    std::string after;
+    std::vector<Mark> marks;
+  };
+
+  bool deferring() const { return !deferred_.empty() && !replaying_; }
+  bool onWorkers(size_t size);
+  void deferStream(uint32_t number, std::string_view extra, std::string_view data);
+  void writeOldest();
+  void writeAllDeferred();
+  void writeStream(uint32_t number, std::string_view extra, std::string_view packed);
   std::string_view deflate(std::string_view data);
 
   OutputSink& out_;
@@ -97,6 +140,11 @@ class PdfOutput {
   std::vector<std::pair<uint32_t, uint64_t>> pending_;  // object number, offset
   uint64_t previousSection_ = 0;
   bool anySection_ = false;
+  StreamWorkers plan_;
+  uint64_t inTurn_ = 0;  // bytes of streams compressed in turn
+  std::unique_ptr<PageCompressor> workers_;
+  std::deque<Deferred> deferred_;  // the streams on the workers, in order
+  bool replaying_ = false;         // writing what was deferred
 };
 
 }  // namespace quillpage
