@@ -1,41 +1,19 @@
 #include "pdf/deflate_library.h"
 
-#include <dlfcn.h>
-
-#include "core/diagnostic.h"
-#include "core/job_end.h"
+#include "core/loaded_library.h"
 
 namespace quillpage {
 
-namespace {
-
-[[noreturn]] void refuse(const std::string& programName, const std::string& why) {
-  throw JobEnd{1, diagnostic(programName, why +
-                                              "; a PDF compresses its pages with the package "
-                                              "libdeflate0, install it")};
-}
-
-template <typename Function>
-void find(void* library, const char* name, Function& function, const std::string& programName) {
-  void* symbol = ::dlsym(library, name);
-  if (symbol == nullptr) refuse(programName, std::string("libdeflate has no ") + name);
-  function = reinterpret_cast<Function>(symbol);
-}
-
-}  // namespace
-
 DeflateLibrary loadDeflateLibrary(const char* soname, const std::string& programName) {
-  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = ::dlerror();
-    refuse(programName, why != nullptr ? why : soname);
-  }
+  LoadedLibrary library(soname, "libdeflate",
+                        "a PDF compresses its pages with the package libdeflate0, install it",
+                        programName);
   DeflateLibrary functions;
-  find(library, "libdeflate_alloc_compressor", functions.allocCompressor, programName);
-  find(library, "libdeflate_free_compressor", functions.freeCompressor, programName);
-  find(library, "libdeflate_zlib_compress_bound", functions.zlibCompressBound, programName);
-  find(library, "libdeflate_zlib_compress", functions.zlibCompress, programName);
-  return functions;  // the library stays loaded for the run
+  library.find("libdeflate_alloc_compressor", functions.allocCompressor);
+  library.find("libdeflate_free_compressor", functions.freeCompressor);
+  library.find("libdeflate_zlib_compress_bound", functions.zlibCompressBound);
+  library.find("libdeflate_zlib_compress", functions.zlibCompress);
+  return functions;
 }
 
 const DeflateLibrary& deflateLibrary(const std::string& programName) {
