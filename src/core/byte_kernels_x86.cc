@@ -1,4 +1,5 @@
 #include "core/byte_kernels_x86.h"
+#include "core/glyph_kernels_x86.h"
 
 #include <array>
 #include <bit>
@@ -176,8 +177,8 @@ __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, s
   }
 }
 
-constexpr ByteKernels kSse2 = {"sse2", sse2Classify, sse2EscapeCopy};
-constexpr ByteKernels kAvx2 = {"avx2", avx2Classify, avx2EscapeCopy};
+constexpr ByteKernels kSse2 = {"sse2", sse2Classify, sse2EscapeCopy, sse2DecodeUtf8, sse2PutRuns};
+constexpr ByteKernels kAvx2 = {"avx2", avx2Classify, avx2EscapeCopy, avx2DecodeUtf8, avx2PutRuns};
 
 }  // namespace
 

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "core/ascii_case.h"
+#include "core/byte_kernels.h"
 #include "layout/glyph_planes.h"
 #include "layout/glyph_planes_data.h"
 #include "layout/plane_runs.h"
@@ -117,37 +119,63 @@ const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter& w) {
   return p;
 }
 
-void decodeUtf8(std::string_view bytes, bool startOfInput, GlyphWriter& w) {
+// The character that ends at p, which a decoding kernel took: ASCII, or a
+// strict sequence of two or three bytes.
+char32_t characterBefore(const uint8_t* p) {
+  if (p[-1] < 0x80) return p[-1];
+  const uint8_t* start = (p[-2] & 0xC0) == 0x80 ? p - 3 : p - 2;
+  return decodeUtf8Sequence(start, p).codePoint;
+}
+
+// The character at p the slow way: a mark, a look-alike, a character
+// without a glyph, four bytes, or a byte outside a valid sequence.
+// Returns where the next one starts.
+const uint8_t* decodeSlowly(const uint8_t* p, const uint8_t* end, GlyphWriter& w) {
+  // Two bytes (Latin, Greek, Cyrillic) are the common sequence.
+  // Their letters are answered by the direct tables, marks aside.
+  if (*p >= 0xC2 && *p < 0xE0 && end - p >= 2 && isContinuation(p[1])) {
+    auto c = static_cast<char32_t>((*p & 0x1F) << 6 | (p[1] & 0x3F));
+    uint16_t code = glyph_data::kDirectSlots[c];
+    bool mark = glyph_data::kCombiningMarkBits[c / 64] >> (c % 64) & 1;
+    if (code != 0 && !mark) {
+      w.put(code, c);
+    } else {
+      w.character(c, 2);
+    }
+    return p + 2;
+  }
+  Utf8Sequence s = decodeUtf8Sequence(p, end);
+  if (s.length == 0) {
+    w.put(0, *p, cp1252ToUnicode(*p));
+    return p + 1;
+  }
+  w.character(s.codePoint, s.length);
+  return p + s.length;
+}
+
+// With kernels, the characters that need only their glyph go a block at a
+// time, the others one at a time between them; without, every character
+// goes one at a time, the ASCII runs aside.
+void decodeUtf8(std::string_view bytes, bool startOfInput, const ByteKernels* kernels,
+                GlyphWriter& w) {
   if (startOfInput && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   auto p = reinterpret_cast<const uint8_t*>(bytes.data());
   auto end = p + bytes.size();
+  const GlyphCodeTable* table = kernels != nullptr && p < end ? &glyphCodeTable() : nullptr;
   while (p < end) {
-    if (*p < 0x80) {
+    if (table != nullptr) {
+      Utf8Decoded d = kernels->decodeUtf8(p, static_cast<size_t>(end - p), *table, w.dst);
+      if (d.bytes != 0) {
+        p += d.bytes;
+        w.dst += d.codes;
+        if (p == end) break;
+        w.previous = characterBefore(p);
+      }
+    } else if (*p < 0x80) {
       p = copyAscii(p, end, w);
       continue;
     }
-    // Two bytes (Latin, Greek, Cyrillic) are the common sequence.
-    // Their letters are answered by the direct tables, marks aside.
-    if (*p >= 0xC2 && *p < 0xE0 && end - p >= 2 && isContinuation(p[1])) {
-      auto c = static_cast<char32_t>((*p & 0x1F) << 6 | (p[1] & 0x3F));
-      uint16_t code = glyph_data::kDirectSlots[c];
-      bool mark = glyph_data::kCombiningMarkBits[c / 64] >> (c % 64) & 1;
-      if (code != 0 && !mark) {
-        w.put(code, c);
-      } else {
-        w.character(c, 2);
-      }
-      p += 2;
-      continue;
-    }
-    Utf8Sequence s = decodeUtf8Sequence(p, end);
-    if (s.length == 0) {
-      w.put(0, *p, cp1252ToUnicode(*p));
-      ++p;
-      continue;
-    }
-    w.character(s.codePoint, s.length);
-    p += s.length;
+    p = decodeSlowly(p, end, w);
   }
 }
 
@@ -248,19 +276,60 @@ std::optional<TextEncoding> findTextEncoding(std::string_view name) {
   return std::nullopt;
 }
 
+const GlyphCodeTable& glyphCodeTable() {
+  struct Built {
+    std::vector<uint32_t> pages;
+    std::vector<uint16_t> codes;
+  };
+  static const Built built = [] {
+    constexpr size_t kPageSize = size_t{1} << GlyphCodeTable::kPageBits;
+    std::vector<uint16_t> flat(0x10000, 0);
+    for (char32_t c = 0; c < 0x80; ++c) flat[c] = static_cast<uint16_t>(c);
+    // findGlyph's two tables, marks left out: they compose.
+    for (char32_t c = 0x80; c < glyph_data::kDirectLimit; ++c) {
+      if (!isCombiningMark(c)) flat[c] = glyph_data::kDirectSlots[c];
+    }
+    for (size_t i = 0; i < glyph_data::kFarSlotCount; ++i) {
+      const glyph_data::FarSlot& f = glyph_data::kFarSlots[i];
+      if (f.codePoint < flat.size() && !isCombiningMark(f.codePoint)) {
+        flat[f.codePoint] = static_cast<uint16_t>(f.plane << 8 | f.slot);
+      }
+    }
+    Built b;
+    b.pages.assign(GlyphCodeTable::kPages, 0);
+    b.codes.assign(kPageSize, 0);  // the page of every block without a code
+    for (size_t page = 0; page < GlyphCodeTable::kPages; ++page) {
+      auto from = flat.begin() + static_cast<std::ptrdiff_t>(page * kPageSize);
+      auto to = from + static_cast<std::ptrdiff_t>(kPageSize);
+      if (std::all_of(from, to, [](uint16_t code) { return code == 0; })) continue;
+      b.pages[page] = static_cast<uint32_t>(b.codes.size());
+      b.codes.insert(b.codes.end(), from, to);
+    }
+    return b;
+  }();
+  static const GlyphCodeTable table{built.pages.data(), built.codes.data()};
+  return table;
+}
+
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                        std::u16string& out) {
+  return decodeLineCodes(bytes, encoding, startOfInput, out, &bestKernels());
+}
+
+size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                       std::u16string& out, const ByteKernels* kernels) {
   // A glyph a byte at most (a wide '?' and its blank take 3 or 4), but for
-  // a look-alike longer than its bytes, which makes its own room.
+  // a look-alike longer than its bytes, which makes its own room; and the
+  // kernel's slack.
   const size_t first = out.size();
-  out.resize(first + bytes.size());
+  out.resize(first + bytes.size() + kDecodeSlack);
   char16_t* dst = out.data() + first;
   if (encoding != TextEncoding::utf8) {
     for (unsigned char byte : bytes) *dst++ = byte;
     return 0;
   }
   GlyphWriter w{out, dst};
-  decodeUtf8(bytes, startOfInput, w);
+  decodeUtf8(bytes, startOfInput, kernels, w);
   out.resize(static_cast<size_t>(w.dst - out.data()));
   return w.missing;
 }

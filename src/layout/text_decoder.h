@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_kernels.h"
+
 namespace quillpage {
 
 enum class TextEncoding { ascii, latin1, utf8 };
@@ -39,6 +41,15 @@ Utf8Sequence decodeUtf8Sequence(const uint8_t* p, const uint8_t* end);
 // line that may open with the signature.
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                        std::u16string& out);
+// The same with the decoding kernel of kernels (the fastest when not
+// given), or with none: a character at a time, the reference of the
+// kernels. Every way gives the same codes.
+size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                       std::u16string& out, const ByteKernels* kernels);
+
+// The glyph codes of the decoding kernels (core/glyph_kernels.h): each
+// character's in the glyph planes, but a mark's, which composes.
+const GlyphCodeTable& glyphCodeTable();
 
 // The overstrike of typewriter output, in codes decodeLineCodes made, from
 // from on: a character struck again over a backspace becomes one character

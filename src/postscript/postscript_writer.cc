@@ -159,16 +159,18 @@ void PostScriptWriter::putText(const LineSlot& slot, size_t blanks, const char* 
 // plane 0 is written as any other text.
 void PostScriptWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                                  size_t length) {
-  if (anyStyled(glyphs, length)) [[unlikely]] {
+  unsigned all = 0;
+  for (size_t i = 0; i < length; ++i) all |= glyphs[i];
+  if ((all & kGlyphStyles) != 0) [[unlikely]] {
     putStyled(slot, blanks, glyphs, length);
     return;
   }
-  if (allInPlaneZero(glyphs, length)) {
+  if (all < 0x100) {  // allInPlaneZero
     bytes_.assign(glyphs, glyphs + length);
     putText(slot, blanks, bytes_.data(), length);
     return;
   }
-  char* p = putRuns(reserveCommand(runsRoom(length) + kLineEndRoom), glyphs, length);
+  char* p = putGlyphRuns(reserveCommand(runsRoom(length) + kLineEndRoom), glyphs, length);
   p = putSlot(p, slotText(slot));
   *p++ = ' ';
   out_.commit(quillpage::putText(formatDecimal(p, static_cast<int64_t>(blanks)), " R\n"));
@@ -195,7 +197,7 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
     bool runs = !allInPlaneZero(unstyled_.data(), n);
     char* p = reserveCommand(runsRoom(n) + kLineEndRoom);
     if (runs) {
-      p = putRuns(p, unstyled_.data(), n);
+      p = putGlyphRuns(p, unstyled_.data(), n);
     } else {
       bytes_.assign(unstyled_.begin(), unstyled_.end());
       p = putLiteral(p, bytes_.data(), n);
@@ -215,6 +217,14 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
     }
     i = end;
   }
+}
+
+// The kernel reads past the glyphs: they are copied where it may.
+char* PostScriptWriter::putGlyphRuns(char* p, const char16_t* glyphs, size_t length) {
+  if (kernels_ == nullptr) return putRuns(p, glyphs, length);
+  runGlyphs_.resize(length + kRunOverRead);
+  std::memcpy(runGlyphs_.data(), glyphs, length * sizeof(char16_t));
+  return kernels_->putRuns(p, runGlyphs_.data(), length);
 }
 
 void PostScriptWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text,

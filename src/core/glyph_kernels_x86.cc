@@ -1,0 +1,336 @@
+#include "core/glyph_kernels_x86.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "core/literal.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace quillpage {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// A block is sixteen bytes that start with a character; its last
+// character may take up to two bytes more.
+constexpr size_t kBlock = 16;
+constexpr size_t kLookahead = 2;
+
+[[gnu::always_inline]] inline __m128i loadBlock(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+[[gnu::always_inline]] inline __m128i bytes(uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
+[[gnu::always_inline]] inline __m128i words(uint16_t w) { return _mm_set1_epi16(static_cast<short>(w)); }
+
+// The bytes from low on, count of them (unsigned): those whose distance
+// from low is its own minimum with count - 1.
+[[gnu::always_inline]] inline __m128i bytesFrom(__m128i v, uint8_t low, uint8_t count) {
+  __m128i x = _mm_sub_epi8(v, bytes(low));
+  return _mm_cmpeq_epi8(_mm_min_epu8(x, bytes(static_cast<uint8_t>(count - 1))), x);
+}
+
+// 0x80 to 0xBF are the signed bytes below -64.
+[[gnu::always_inline]] inline __m128i continuations(__m128i v) { return _mm_cmplt_epi8(v, bytes(0xC0)); }
+
+[[gnu::always_inline]] inline __m128i blend(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The code point a lane's byte begins, from the lane's byte and the two
+// after it, widened to 16 bits; lanes of continuation bytes hold nothing
+// of use.
+[[gnu::always_inline]] inline __m128i codePoints(__m128i b0, __m128i b1, __m128i b2) {
+  __m128i low1 = _mm_and_si128(b1, words(0x3F));
+  __m128i low2 = _mm_and_si128(b2, words(0x3F));
+  __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, words(0x1F)), 6), low1);
+  // Shifted by 12, only the lead's low four bits stay in the lane.
+  __m128i three =
+      _mm_or_si128(_mm_or_si128(_mm_slli_epi16(b0, 12), _mm_slli_epi16(low1, 6)), low2);
+  __m128i multi = blend(_mm_cmpgt_epi16(b0, words(0xDF)), three, two);
+  return blend(_mm_cmpgt_epi16(b0, words(0x7F)), multi, b0);
+}
+
+// What the vector steps found in a block with a byte beyond ASCII.
+struct Block {
+  bool valid;      // every sequence strict, two or three bytes
+  uint32_t keep;   // lanes that begin a character
+  uint32_t beyond;  // of those, the ones beyond ASCII
+  size_t length;   // bytes of the block's characters: 16 and what the last takes past it
+  alignas(16) std::array<uint16_t, kBlock> codePoints;  // by lane
+};
+
+// A sequence is strict when each lead has its continuation bytes and
+// each continuation byte a lead: the leads' marks moved on by one and two
+// bytes are exactly the continuation bytes. E0 needs A0 and up after it
+// (shorter forms are overlong), ED at most 9F (the rest are surrogates).
+[[gnu::always_inline]] inline void readBlock(const uint8_t* p, Block& b) {
+  __m128i v0 = loadBlock(p), v1 = loadBlock(p + 1), v2 = loadBlock(p + 2);
+  __m128i lead2 = bytesFrom(v0, 0xC2, 0xE0 - 0xC2);
+  __m128i lead3 = bytesFrom(v0, 0xE0, 16);
+  __m128i lead = _mm_or_si128(lead2, lead3);
+  __m128i cont0 = continuations(v0);
+  __m128i expected = _mm_or_si128(_mm_slli_si128(lead, 1), _mm_slli_si128(lead3, 2));
+  __m128i errors = _mm_xor_si128(expected, cont0);
+  errors = _mm_or_si128(errors, _mm_andnot_si128(continuations(v1), lead));
+  errors = _mm_or_si128(errors, _mm_andnot_si128(continuations(v2), lead3));
+  errors = _mm_or_si128(errors, _mm_andnot_si128(lead, bytesFrom(v0, 0xC0, 64)));
+  __m128i overlong = _mm_and_si128(_mm_cmpeq_epi8(v0, bytes(0xE0)), bytesFrom(v1, 0x80, 0x20));
+  __m128i surrogate = _mm_and_si128(_mm_cmpeq_epi8(v0, bytes(0xED)), bytesFrom(v1, 0xA0, 0x20));
+  errors = _mm_or_si128(errors, _mm_or_si128(overlong, surrogate));
+  b.valid = _mm_movemask_epi8(errors) == 0;
+  if (!b.valid) return;
+  auto lead2Bits = static_cast<uint32_t>(_mm_movemask_epi8(lead2));
+  auto lead3Bits = static_cast<uint32_t>(_mm_movemask_epi8(lead3));
+  b.keep = ~static_cast<uint32_t>(_mm_movemask_epi8(cont0)) & 0xFFFF;
+  b.beyond = static_cast<uint32_t>(_mm_movemask_epi8(v0)) & b.keep;
+  b.length = kBlock + ((lead3Bits >> 15) ? 2 : ((lead3Bits >> 14) | (lead2Bits >> 15)) & 1);
+  __m128i zero = _mm_setzero_si128();
+  __m128i low = codePoints(_mm_unpacklo_epi8(v0, zero), _mm_unpacklo_epi8(v1, zero),
+                           _mm_unpacklo_epi8(v2, zero));
+  __m128i high = codePoints(_mm_unpackhi_epi8(v0, zero), _mm_unpackhi_epi8(v1, zero),
+                            _mm_unpackhi_epi8(v2, zero));
+  _mm_store_si128(reinterpret_cast<__m128i*>(b.codePoints.data()), low);
+  _mm_store_si128(reinterpret_cast<__m128i*>(b.codePoints.data() + 8), high);
+}
+
+// Where decoding stands: bytes taken, codes stored.
+struct Position {
+  size_t in = 0;
+  size_t out = 0;
+};
+
+// Sixteen ASCII bytes widened to codes.
+[[gnu::always_inline]] inline void storeAscii(__m128i v, char16_t* out) {
+  __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+}
+
+// The SSE2 way to the codes of a block's characters: one after the other,
+// the table asked for those beyond ASCII. False when one has no code,
+// at stands before it.
+bool storeCodes(const Block& b, uint32_t keep, const GlyphCodeTable& table, char16_t* out,
+                Position& at) {
+  for (uint32_t lanes = keep; lanes != 0; lanes &= lanes - 1) {
+    auto lane = static_cast<unsigned>(std::countr_zero(lanes));
+    char16_t code = b.codePoints[lane];
+    if ((b.beyond >> lane) & 1) {
+      code = glyphCodeOf(table, b.codePoints[lane]);
+      if (code == 0) {
+        at.in += lane;
+        return false;
+      }
+    }
+    out[at.out++] = code;
+  }
+  return true;
+}
+
+// Decodes one character at a time from at until past the block at from,
+// or to the first the table has no code for (false).
+bool decodeSingly(const uint8_t* p, size_t n, size_t from, const GlyphCodeTable& table,
+                  char16_t* out, Position& at) {
+  while (at.in < from + kBlock && at.in < n) {
+    size_t length = decodeOneCharacter(p + at.in, n - at.in, table, out[at.out]);
+    if (length == 0) return false;
+    at.in += length;
+    ++at.out;
+  }
+  return true;
+}
+
+// The blocks of p[0, n): those whose lookahead lies within n where they
+// stand, the rest in a copy padded with zeros, which no sequence takes as
+// its continuation and whose lanes are left behind. StoreBlock stores the
+// codes of a valid block (as storeCodes does).
+using StoreBlock = bool (*)(const Block&, uint32_t, const GlyphCodeTable&, char16_t*, Position&);
+
+template <StoreBlock storeBlock>
+[[gnu::always_inline]] inline Utf8Decoded decodeBlocks(const uint8_t* p, size_t n,
+                                                       const GlyphCodeTable& table,
+                                                       char16_t* out) {
+  Position at;
+  alignas(16) uint8_t padded[kBlock + kLookahead + 14];
+  Block b;
+  while (at.in < n) {
+    size_t left = n - at.in;
+    const uint8_t* q = p + at.in;
+    if (left < kBlock + kLookahead) {
+      std::memset(padded, 0, sizeof padded);
+      std::memcpy(padded, q, left);
+      q = padded;
+    }
+    __m128i v = loadBlock(q);
+    uint32_t lanes = left >= kBlock ? 0xFFFF : (uint32_t{1} << left) - 1;
+    size_t from = at.in;
+    if (_mm_movemask_epi8(v) == 0) {
+      storeAscii(v, out + at.out);
+      size_t count = left >= kBlock ? kBlock : left;
+      at.in += count;
+      at.out += count;
+      continue;
+    }
+    readBlock(q, b);
+    if (!b.valid) {
+      if (!decodeSingly(p, n, from, table, out, at)) break;
+      continue;
+    }
+    if (!storeBlock(b, b.keep & lanes, table, out, at)) break;
+    at.in += left >= kBlock ? b.length : left;
+  }
+  return {at.in, at.out};
+}
+
+// The codes of the kept lanes of eight, moved to the front: the byte
+// indices of each 8-bit mask's lanes, 0x80 (zero) after them.
+struct PackTable {
+  alignas(16) std::array<std::array<uint8_t, 16>, 256> shuffle;
+};
+
+constexpr PackTable makePackTable() {
+  PackTable t{};
+  for (int mask = 0; mask < 256; ++mask) {
+    int at = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      if (mask & (1 << lane)) {
+        t.shuffle[mask][at++] = static_cast<uint8_t>(2 * lane);
+        t.shuffle[mask][at++] = static_cast<uint8_t>(2 * lane + 1);
+      }
+    }
+    while (at < 16) t.shuffle[mask][at++] = 0x80;
+  }
+  return t;
+}
+
+constexpr PackTable kPack = makePackTable();
+
+__attribute__((target("avx2"))) __m128i packLanes(const uint16_t* lanes, uint32_t mask) {
+  __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+  __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[mask].data()));
+  return _mm_shuffle_epi8(v, shuffle);
+}
+
+// The AVX2 way: the code points of the kept lanes packed by two shuffles,
+// then the table's codes written over those beyond ASCII.
+__attribute__((target("avx2"))) bool packCodes(const Block& b, uint32_t keep,
+                                               const GlyphCodeTable& table, char16_t* out,
+                                               Position& at) {
+  char16_t* dst = out + at.out;
+  uint32_t lowKeep = keep & 0xFF;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), packLanes(b.codePoints.data(), lowKeep));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::popcount(lowKeep)),
+                   packLanes(b.codePoints.data() + 8, keep >> 8));
+  for (uint32_t lanes = b.beyond & keep; lanes != 0; lanes &= lanes - 1) {
+    auto lane = static_cast<unsigned>(std::countr_zero(lanes));
+    auto before = static_cast<size_t>(std::popcount(keep & ((uint32_t{1} << lane) - 1)));
+    char16_t code = glyphCodeOf(table, b.codePoints[lane]);
+    if (code == 0) {
+      at.in += lane;
+      at.out += before;
+      return false;
+    }
+    dst[before] = code;
+  }
+  at.out += static_cast<size_t>(std::popcount(keep));
+  return true;
+}
+
+// Sixteen codes as their slots and their planes, a byte each.
+struct Codes {
+  __m128i slots;
+  __m128i planes;
+};
+
+[[gnu::always_inline]] inline Codes splitCodes(const char16_t* codes) {
+  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 8));
+  __m128i slot = words(0xFF);
+  return {_mm_packus_epi16(_mm_and_si128(low, slot), _mm_and_si128(high, slot)),
+          _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8))};
+}
+
+// The slots a literal escapes: control bytes, "(" and ")" (which differ in
+// the lowest bit only), backslash.
+[[gnu::always_inline]] inline __m128i escapedSlots(__m128i s) {
+  __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(s, bytes(0x1F)), s),
+                                 _mm_cmpeq_epi8(s, bytes(0x7F)));
+  __m128i quoted = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(s, bytes(1)), bytes(')')),
+                                _mm_cmpeq_epi8(s, bytes('\\')));
+  return _mm_or_si128(control, quoted);
+}
+
+// Sixteen codes a step: their slots are stored whether they join the run
+// or not, and the run goes on past the first that does not join; ASCII to
+// escape is escaped there, and the run goes on after it.
+[[gnu::always_inline]] inline char* putRunsBody(char* p, const char16_t* codes, size_t n) {
+  *p++ = '[';
+  for (size_t i = 0; i < n;) {
+    if (i > 0) *p++ = ' ';
+    char* digit = p;
+    std::memcpy(p, "0 (", 3);
+    p += 3;
+    int plane = -1;
+    __m128i planeBytes = _mm_setzero_si128();
+    for (;;) {
+      Codes c = splitCodes(codes + i);
+      size_t left = n - i;
+      uint32_t inside = left >= 16 ? 0xFFFF : (uint32_t{1} << left) - 1;
+      __m128i ascii = _mm_and_si128(_mm_cmpeq_epi8(c.planes, _mm_setzero_si128()),
+                                    _mm_cmpgt_epi8(c.slots, bytes(0xFF)));
+      if (plane < 0) {
+        uint32_t beyond = ~static_cast<uint32_t>(_mm_movemask_epi8(ascii)) & inside;
+        if (beyond != 0) {
+          plane = codes[i + static_cast<size_t>(std::countr_zero(beyond))] >> 8;
+          planeBytes = bytes(static_cast<uint8_t>(plane));
+        }
+      }
+      __m128i joins = _mm_andnot_si128(escapedSlots(c.slots), ascii);
+      joins = _mm_or_si128(joins, _mm_andnot_si128(ascii, _mm_cmpeq_epi8(c.planes, planeBytes)));
+      uint32_t breaks = (~static_cast<uint32_t>(_mm_movemask_epi8(joins)) | ~inside) & 0xFFFF;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c.slots);
+      if (breaks == 0) {
+        p += 16;
+        i += 16;
+        continue;
+      }
+      auto joined = static_cast<size_t>(std::countr_zero(breaks));
+      p += joined;
+      i += joined;
+      if (i == n || codes[i] >= 0x80) break;  // the run's end
+      p = putEscaped(p, static_cast<char>(codes[i++]));
+    }
+    *digit = static_cast<char>('0' + (plane < 0 ? 0 : plane));
+    *p++ = ')';
+  }
+  *p++ = ']';
+  return p;
+}
+
+}  // namespace
+
+Utf8Decoded sse2DecodeUtf8(const uint8_t* p, size_t n, const GlyphCodeTable& table,
+                           char16_t* out) {
+  return decodeBlocks<storeCodes>(p, n, table, out);
+}
+
+__attribute__((target("avx2"))) Utf8Decoded avx2DecodeUtf8(const uint8_t* p, size_t n,
+                                                           const GlyphCodeTable& table,
+                                                           char16_t* out) {
+  return decodeBlocks<packCodes>(p, n, table, out);
+}
+
+char* sse2PutRuns(char* p, const char16_t* codes, size_t n) { return putRunsBody(p, codes, n); }
+
+__attribute__((target("avx2"))) char* avx2PutRuns(char* p, const char16_t* codes, size_t n) {
+  return putRunsBody(p, codes, n);
+}
+
+#endif
+
+}  // namespace quillpage
