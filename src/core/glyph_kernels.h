@@ -10,19 +10,16 @@
 namespace quillpage {
 
 // The glyph codes of the characters below U+10000 that need nothing but
-// their glyph, in pages of 64 code points: codes[pages[c >> 6] + (c & 63)],
-// 0 for every other character (a mark, one without a glyph). ASCII maps
-// to itself. The decoder makes it from the glyph planes.
+// their glyph, by code point; 0 for every other character (a mark, one
+// without a glyph). ASCII maps to itself. The decoder makes it from the
+// glyph planes.
 struct GlyphCodeTable {
-  static constexpr size_t kPageBits = 6;
-  static constexpr size_t kPages = 0x10000 >> kPageBits;
-  const uint32_t* pages;  // kPages offsets into codes
+  static constexpr size_t kSize = 0x10000;
   const uint16_t* codes;
 };
 
 inline uint16_t glyphCodeOf(const GlyphCodeTable& table, uint32_t codePoint) {
-  constexpr uint32_t low = (1u << GlyphCodeTable::kPageBits) - 1;
-  return table.codes[table.pages[codePoint >> GlyphCodeTable::kPageBits] + (codePoint & low)];
+  return table.codes[codePoint];
 }
 
 // What a decoding kernel took: bytes of the input, codes stored.

@@ -115,7 +115,7 @@ struct Position {
 // The SSE2 way to the codes of a block's characters: one after the other,
 // the table asked for those beyond ASCII. False when one has no code,
 // at stands before it.
-bool storeCodes(const Block& b, uint32_t keep, const GlyphCodeTable& table, char16_t* out,
+bool storeCodes(Block& b, uint32_t keep, const GlyphCodeTable& table, char16_t* out,
                 Position& at) {
   for (uint32_t lanes = keep; lanes != 0; lanes &= lanes - 1) {
     auto lane = static_cast<unsigned>(std::countr_zero(lanes));
@@ -149,7 +149,7 @@ bool decodeSingly(const uint8_t* p, size_t n, size_t from, const GlyphCodeTable&
 // stand, the rest in a copy padded with zeros, which no sequence takes as
 // its continuation and whose lanes are left behind. StoreBlock stores the
 // codes of a valid block (as storeCodes does).
-using StoreBlock = bool (*)(const Block&, uint32_t, const GlyphCodeTable&, char16_t*, Position&);
+using StoreBlock = bool (*)(Block&, uint32_t, const GlyphCodeTable&, char16_t*, Position&);
 
 template <StoreBlock storeBlock>
 [[gnu::always_inline]] inline Utf8Decoded decodeBlocks(const uint8_t* p, size_t n,
@@ -216,29 +216,30 @@ __attribute__((target("avx2"))) __m128i packLanes(const uint16_t* lanes, uint32_
   return _mm_shuffle_epi8(v, shuffle);
 }
 
-// The AVX2 way: the code points of the kept lanes packed by two shuffles,
-// then the table's codes written over those beyond ASCII.
-__attribute__((target("avx2"))) bool packCodes(const Block& b, uint32_t keep,
+// The AVX2 way: the table's codes written over the code points beyond
+// ASCII, then the kept lanes packed by two shuffles.
+__attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
                                                const GlyphCodeTable& table, char16_t* out,
                                                Position& at) {
+  bool whole = true;
+  for (uint32_t lanes = b.beyond & keep; lanes != 0; lanes &= lanes - 1) {
+    auto lane = static_cast<unsigned>(std::countr_zero(lanes));
+    uint16_t code = glyphCodeOf(table, b.codePoints[lane]);
+    if (code == 0) {
+      keep &= (uint32_t{1} << lane) - 1;
+      at.in += lane;
+      whole = false;
+      break;
+    }
+    b.codePoints[lane] = code;
+  }
   char16_t* dst = out + at.out;
   uint32_t lowKeep = keep & 0xFF;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), packLanes(b.codePoints.data(), lowKeep));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::popcount(lowKeep)),
                    packLanes(b.codePoints.data() + 8, keep >> 8));
-  for (uint32_t lanes = b.beyond & keep; lanes != 0; lanes &= lanes - 1) {
-    auto lane = static_cast<unsigned>(std::countr_zero(lanes));
-    auto before = static_cast<size_t>(std::popcount(keep & ((uint32_t{1} << lane) - 1)));
-    char16_t code = glyphCodeOf(table, b.codePoints[lane]);
-    if (code == 0) {
-      at.in += lane;
-      at.out += before;
-      return false;
-    }
-    dst[before] = code;
-  }
   at.out += static_cast<size_t>(std::popcount(keep));
-  return true;
+  return whole;
 }
 
 // Sixteen codes as their slots and their planes, a byte each.

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 #include "core/ascii_case.h"
 #include "core/byte_kernels.h"
@@ -276,38 +275,26 @@ std::optional<TextEncoding> findTextEncoding(std::string_view name) {
   return std::nullopt;
 }
 
+// Made on first use; until then it is zeros, which take no memory.
 const GlyphCodeTable& glyphCodeTable() {
   struct Built {
-    std::vector<uint32_t> pages;
-    std::vector<uint16_t> codes;
-  };
-  static const Built built = [] {
-    constexpr size_t kPageSize = size_t{1} << GlyphCodeTable::kPageBits;
-    std::vector<uint16_t> flat(0x10000, 0);
-    for (char32_t c = 0; c < 0x80; ++c) flat[c] = static_cast<uint16_t>(c);
-    // findGlyph's two tables, marks left out: they compose.
-    for (char32_t c = 0x80; c < glyph_data::kDirectLimit; ++c) {
-      if (!isCombiningMark(c)) flat[c] = glyph_data::kDirectSlots[c];
-    }
-    for (size_t i = 0; i < glyph_data::kFarSlotCount; ++i) {
-      const glyph_data::FarSlot& f = glyph_data::kFarSlots[i];
-      if (f.codePoint < flat.size() && !isCombiningMark(f.codePoint)) {
-        flat[f.codePoint] = static_cast<uint16_t>(f.plane << 8 | f.slot);
+    std::array<uint16_t, GlyphCodeTable::kSize> codes;
+    Built() : codes{} {
+      for (char32_t c = 0; c < 0x80; ++c) codes[c] = static_cast<uint16_t>(c);
+      // findGlyph's two tables, marks left out: they compose.
+      for (char32_t c = 0x80; c < glyph_data::kDirectLimit; ++c) {
+        if (!isCombiningMark(c)) codes[c] = glyph_data::kDirectSlots[c];
+      }
+      for (size_t i = 0; i < glyph_data::kFarSlotCount; ++i) {
+        const glyph_data::FarSlot& f = glyph_data::kFarSlots[i];
+        if (f.codePoint < codes.size() && !isCombiningMark(f.codePoint)) {
+          codes[f.codePoint] = static_cast<uint16_t>(f.plane << 8 | f.slot);
+        }
       }
     }
-    Built b;
-    b.pages.assign(GlyphCodeTable::kPages, 0);
-    b.codes.assign(kPageSize, 0);  // the page of every block without a code
-    for (size_t page = 0; page < GlyphCodeTable::kPages; ++page) {
-      auto from = flat.begin() + static_cast<std::ptrdiff_t>(page * kPageSize);
-      auto to = from + static_cast<std::ptrdiff_t>(kPageSize);
-      if (std::all_of(from, to, [](uint16_t code) { return code == 0; })) continue;
-      b.pages[page] = static_cast<uint32_t>(b.codes.size());
-      b.codes.insert(b.codes.end(), from, to);
-    }
-    return b;
-  }();
-  static const GlyphCodeTable table{built.pages.data(), built.codes.data()};
+  };
+  static const Built built;
+  static const GlyphCodeTable table{built.codes.data()};
   return table;
 }
 

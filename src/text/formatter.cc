@@ -145,10 +145,30 @@ template <typename Char>
   return position;
 }
 
+bool hasTab(std::string_view text) { return text.find('\t') != std::string_view::npos; }
+
+// Four codes a step: a lane that equals the tab's is a zero lane of the
+// difference, which borrows into its top bit.
+bool hasTab(std::u16string_view codes) {
+  constexpr uint64_t kLaneOnes = 0x0001000100010001u;
+  constexpr uint64_t kLaneTops = 0x8000800080008000u;
+  size_t i = 0;
+  for (; i + 4 <= codes.size(); i += 4) {
+    uint64_t word;
+    std::memcpy(&word, codes.data() + i, sizeof word);
+    word ^= kLaneOnes * '\t';
+    if ((word - kLaneOnes) & ~word & kLaneTops) return true;
+  }
+  for (; i < codes.size(); ++i) {
+    if (codes[i] == u'\t') return true;
+  }
+  return false;
+}
+
 template <typename Char>
 void layOutLine(PageCursor& cursor, std::basic_string_view<Char> text,
                 std::basic_string<Char>& tabScratch) {
-  if (text.find(Char('\t')) != std::basic_string_view<Char>::npos) {
+  if (hasTab(text)) {
     PieceCutter<Char> cutter(cursor, tabScratch);
     expandTabs(text, cursor.geometry().tabStop, 0, cutter);
     cutter.finish();
@@ -180,13 +200,28 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-// A UTF-8 line beyond ASCII: decoded to one glyph a column, then laid out as
-// bytes when plane 0 holds every glyph, else as (plane << 8 | slot).
+// allInPlaneZero, four codes a step.
+bool inPlaneZero(std::u16string_view codes) {
+  uint64_t all = 0;
+  size_t i = 0;
+  for (; i + 4 <= codes.size(); i += 4) {
+    uint64_t word;
+    std::memcpy(&word, codes.data() + i, sizeof word);
+    all |= word;
+  }
+  for (; i < codes.size(); ++i) all |= codes[i];
+  return (all & 0xFF00FF00FF00FF00u) == 0;
+}
+
+// A UTF-8 line beyond ASCII: decoded to one glyph a column by the kernels
+// of the fast path, then laid out as bytes when plane 0 holds every glyph,
+// else as (plane << 8 | slot).
 size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::string_view text,
                          bool startOfInput, LineScratch& scratch) {
   scratch.wide.assign(prefix.begin(), prefix.end());
-  size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide);
-  if (allInPlaneZero(scratch.wide.data(), scratch.wide.size())) {
+  size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide,
+                                   cursor.kernels() ? cursor.kernels() : &bestKernels());
+  if (inPlaneZero(scratch.wide)) {
     scratch.bytes.assign(scratch.wide.begin(), scratch.wide.end());
     layOutLine(cursor, std::string_view(scratch.bytes), scratch.tabs);
   } else {
@@ -498,8 +533,11 @@ uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title,
   cursor.beginFile(title);
   bool highSpecial = geometry.encoding == TextEncoding::utf8;
   const PlainShape shape = plainShape(geometry, lineNumbers);
+  // After a line beyond ASCII the next is likely one too: the fast path,
+  // which would only find it not plain, is tried again after an ASCII line.
+  bool tryPlain = true;
   for (;; lines.startOfInput = false) {
-    if (cursor.kernels() != nullptr) {
+    if (cursor.kernels() != nullptr && tryPlain) {
       uint32_t first = lines.lineNumber;
       for (;;) {
         PlainLines plain = in.plainLines(limit, *cursor.kernels(), highSpecial);
@@ -521,6 +559,7 @@ uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title,
     size_t length = textStart[count - 1] == '\n' ? count - 1 : count;
     char* from = textStart;
     bool plain = highSpecial && isAscii(std::string_view(from, length));
+    tryPlain = !highSpecial || plain;
     if (highSpecial && !plain) {
       // A line or paragraph separator ends a line as a line feed does; the
       // next line's number prefix goes over the one laid out.
