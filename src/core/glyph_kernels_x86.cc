@@ -28,16 +28,6 @@ constexpr size_t kLookahead = 2;
 [[gnu::always_inline]] inline __m128i bytes(uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
 [[gnu::always_inline]] inline __m128i words(uint16_t w) { return _mm_set1_epi16(static_cast<short>(w)); }
 
-// The bytes from low on, count of them (unsigned): those whose distance
-// from low is its own minimum with count - 1.
-[[gnu::always_inline]] inline __m128i bytesFrom(__m128i v, uint8_t low, uint8_t count) {
-  __m128i x = _mm_sub_epi8(v, bytes(low));
-  return _mm_cmpeq_epi8(_mm_min_epu8(x, bytes(static_cast<uint8_t>(count - 1))), x);
-}
-
-// 0x80 to 0xBF are the signed bytes below -64.
-[[gnu::always_inline]] inline __m128i continuations(__m128i v) { return _mm_cmplt_epi8(v, bytes(0xC0)); }
-
 [[gnu::always_inline]] inline __m128i blend(__m128i mask, __m128i yes, __m128i no) {
   return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
@@ -58,12 +48,17 @@ constexpr size_t kLookahead = 2;
 
 // What the vector steps found in a block with a byte beyond ASCII.
 struct Block {
-  bool valid;      // every sequence strict, two or three bytes
-  uint32_t keep;   // lanes that begin a character
-  uint32_t beyond;  // of those, the ones beyond ASCII
-  size_t length;   // bytes of the block's characters: 16 and what the last takes past it
-  alignas(16) std::array<uint16_t, kBlock> codePoints;  // by lane
+  __m128i bytes[3];  // the block's bytes from 0, 1 and 2 on
+  bool valid;        // every sequence strict, two or three bytes
+  uint32_t keep;     // lanes that begin a character
+  uint32_t beyond;   // of those, the ones beyond ASCII
+  size_t length;     // bytes of the block's characters: 16 and what the last takes past it
+  alignas(32) std::array<uint16_t, kBlock> codePoints;  // by lane
 };
+
+// Signed, the bytes from 0x80 on are the negative ones, in order.
+__m128i signedAbove(__m128i v, uint8_t b) { return _mm_cmpgt_epi8(v, bytes(b)); }
+__m128i signedBelow(__m128i v, uint8_t b) { return _mm_cmpgt_epi8(bytes(b), v); }
 
 // A sequence is strict when each lead has its continuation bytes and
 // each continuation byte a lead: the leads' marks moved on by one and two
@@ -71,32 +66,64 @@ struct Block {
 // (shorter forms are overlong), ED at most 9F (the rest are surrogates).
 [[gnu::always_inline]] inline void readBlock(const uint8_t* p, Block& b) {
   __m128i v0 = loadBlock(p), v1 = loadBlock(p + 1), v2 = loadBlock(p + 2);
-  __m128i lead2 = bytesFrom(v0, 0xC2, 0xE0 - 0xC2);
-  __m128i lead3 = bytesFrom(v0, 0xE0, 16);
-  __m128i lead = _mm_or_si128(lead2, lead3);
-  __m128i cont0 = continuations(v0);
+  b.bytes[0] = v0;
+  b.bytes[1] = v1;
+  b.bytes[2] = v2;
+  __m128i belowF0 = signedBelow(v0, 0xF0);
+  __m128i lead = _mm_and_si128(signedAbove(v0, 0xC1), belowF0);
+  __m128i lead3 = _mm_and_si128(signedAbove(v0, 0xDF), belowF0);
+  __m128i cont0 = signedBelow(v0, 0xC0);
   __m128i expected = _mm_or_si128(_mm_slli_si128(lead, 1), _mm_slli_si128(lead3, 2));
   __m128i errors = _mm_xor_si128(expected, cont0);
-  errors = _mm_or_si128(errors, _mm_andnot_si128(continuations(v1), lead));
-  errors = _mm_or_si128(errors, _mm_andnot_si128(continuations(v2), lead3));
-  errors = _mm_or_si128(errors, _mm_andnot_si128(lead, bytesFrom(v0, 0xC0, 64)));
-  __m128i overlong = _mm_and_si128(_mm_cmpeq_epi8(v0, bytes(0xE0)), bytesFrom(v1, 0x80, 0x20));
-  __m128i surrogate = _mm_and_si128(_mm_cmpeq_epi8(v0, bytes(0xED)), bytesFrom(v1, 0xA0, 0x20));
-  errors = _mm_or_si128(errors, _mm_or_si128(overlong, surrogate));
+  errors = _mm_or_si128(errors, _mm_andnot_si128(signedBelow(v1, 0xC0), lead));
+  errors = _mm_or_si128(errors, _mm_andnot_si128(signedBelow(v2, 0xC0), lead3));
+  // Beyond ASCII, neither a continuation byte nor a lead: C0, C1, F0 and up.
+  __m128i other = _mm_andnot_si128(_mm_or_si128(lead, cont0), signedBelow(v0, 0));
+  errors = _mm_or_si128(errors, other);
+  __m128i e0 = _mm_cmpeq_epi8(v0, bytes(0xE0));
+  __m128i ed = _mm_cmpeq_epi8(v0, bytes(0xED));
+  if (_mm_movemask_epi8(_mm_or_si128(e0, ed)) != 0) [[unlikely]] {
+    // After them a continuation byte, which is below A0 or not.
+    __m128i belowA0 = signedBelow(v1, 0xA0);
+    errors = _mm_or_si128(errors, _mm_and_si128(e0, belowA0));
+    errors = _mm_or_si128(errors, _mm_andnot_si128(belowA0, ed));
+  }
   b.valid = _mm_movemask_epi8(errors) == 0;
   if (!b.valid) return;
-  auto lead2Bits = static_cast<uint32_t>(_mm_movemask_epi8(lead2));
+  auto leadBits = static_cast<uint32_t>(_mm_movemask_epi8(lead));
   auto lead3Bits = static_cast<uint32_t>(_mm_movemask_epi8(lead3));
   b.keep = ~static_cast<uint32_t>(_mm_movemask_epi8(cont0)) & 0xFFFF;
   b.beyond = static_cast<uint32_t>(_mm_movemask_epi8(v0)) & b.keep;
-  b.length = kBlock + ((lead3Bits >> 15) ? 2 : ((lead3Bits >> 14) | (lead2Bits >> 15)) & 1);
+  b.length = kBlock + (leadBits >> 15) + (lead3Bits >> 15) + ((lead3Bits >> 14) & 1);
+}
+
+// The SSE2 way: each half of the lanes widened to 16 bits.
+[[gnu::always_inline]] inline void sse2CodePoints(Block& b) {
   __m128i zero = _mm_setzero_si128();
-  __m128i low = codePoints(_mm_unpacklo_epi8(v0, zero), _mm_unpacklo_epi8(v1, zero),
-                           _mm_unpacklo_epi8(v2, zero));
-  __m128i high = codePoints(_mm_unpackhi_epi8(v0, zero), _mm_unpackhi_epi8(v1, zero),
-                            _mm_unpackhi_epi8(v2, zero));
+  const __m128i* v = b.bytes;
+  __m128i low = codePoints(_mm_unpacklo_epi8(v[0], zero), _mm_unpacklo_epi8(v[1], zero),
+                           _mm_unpacklo_epi8(v[2], zero));
+  __m128i high = codePoints(_mm_unpackhi_epi8(v[0], zero), _mm_unpackhi_epi8(v[1], zero),
+                            _mm_unpackhi_epi8(v[2], zero));
   _mm_store_si128(reinterpret_cast<__m128i*>(b.codePoints.data()), low);
   _mm_store_si128(reinterpret_cast<__m128i*>(b.codePoints.data() + 8), high);
+}
+
+// The AVX2 way: all sixteen lanes widened at once, as codePoints does.
+__attribute__((target("avx2"))) inline void avx2CodePoints(Block& b) {
+  __m256i b0 = _mm256_cvtepu8_epi16(b.bytes[0]);
+  __m256i b1 = _mm256_cvtepu8_epi16(b.bytes[1]);
+  __m256i b2 = _mm256_cvtepu8_epi16(b.bytes[2]);
+  __m256i low6 = _mm256_set1_epi16(0x3F);
+  __m256i low1 = _mm256_and_si256(b1, low6);
+  __m256i low2 = _mm256_and_si256(b2, low6);
+  __m256i two =
+      _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), low1);
+  __m256i three = _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(low1, 6)), low2);
+  __m256i multi = _mm256_blendv_epi8(two, three, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
+  __m256i c = _mm256_blendv_epi8(b0, multi, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0x7F)));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(b.codePoints.data()), c);
 }
 
 // Where decoding stands: bytes taken, codes stored.
@@ -117,6 +144,7 @@ struct Position {
 // at stands before it.
 bool storeCodes(Block& b, uint32_t keep, const GlyphCodeTable& table, char16_t* out,
                 Position& at) {
+  sse2CodePoints(b);
   for (uint32_t lanes = keep; lanes != 0; lanes &= lanes - 1) {
     auto lane = static_cast<unsigned>(std::countr_zero(lanes));
     char16_t code = b.codePoints[lane];
@@ -221,6 +249,7 @@ __attribute__((target("avx2"))) __m128i packLanes(const uint16_t* lanes, uint32_
 __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
                                                const GlyphCodeTable& table, char16_t* out,
                                                Position& at) {
+  avx2CodePoints(b);
   bool whole = true;
   for (uint32_t lanes = b.beyond & keep; lanes != 0; lanes &= lanes - 1) {
     auto lane = static_cast<unsigned>(std::countr_zero(lanes));
