@@ -309,13 +309,14 @@ size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool start
   // a look-alike longer than its bytes, which makes its own room; and the
   // kernel's slack.
   const size_t first = out.size();
-  out.resize(first + bytes.size() + kDecodeSlack);
-  char16_t* dst = out.data() + first;
   if (encoding != TextEncoding::utf8) {
+    out.resize(first + bytes.size());
+    char16_t* dst = out.data() + first;
     for (unsigned char byte : bytes) *dst++ = byte;
     return 0;
   }
-  GlyphWriter w{out, dst};
+  out.resize(first + bytes.size() + kDecodeSlack);
+  GlyphWriter w{out, out.data() + first};
   decodeUtf8(bytes, startOfInput, kernels, w);
   out.resize(static_cast<size_t>(w.dst - out.data()));
   return w.missing;
