@@ -92,6 +92,19 @@ void writeStyleDefinitions(OutputSink& out, const PageGeometry& g) {
             " setlinewidth stroke grestore } def\n");
 }
 
+// Every bit any glyph sets (anyStyled, allInPlaneZero), four a step.
+unsigned allGlyphBits(const char16_t* glyphs, size_t length) {
+  uint64_t all = 0;
+  size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, glyphs + i, sizeof word);
+    all |= word;
+  }
+  for (; i < length; ++i) all |= glyphs[i];
+  return static_cast<unsigned>((all | all >> 16 | all >> 32 | all >> 48) & 0xFFFF);
+}
+
 }  // namespace
 
 PostScriptWriter::PostScriptWriter(OutputSink& out, const PageGeometry& geometry,
@@ -159,8 +172,7 @@ void PostScriptWriter::putText(const LineSlot& slot, size_t blanks, const char* 
 // plane 0 is written as any other text.
 void PostScriptWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                                  size_t length) {
-  unsigned all = 0;
-  for (size_t i = 0; i < length; ++i) all |= glyphs[i];
+  unsigned all = allGlyphBits(glyphs, length);
   if ((all & kGlyphStyles) != 0) [[unlikely]] {
     putStyled(slot, blanks, glyphs, length);
     return;

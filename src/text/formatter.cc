@@ -200,6 +200,13 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
+// The number prefix as the first codes; assign() from a range of bytes
+// measured several times slower, by way of a string it makes.
+void startWithPrefix(std::u16string& codes, std::string_view prefix) {
+  codes.resize(prefix.size());
+  std::copy(prefix.begin(), prefix.end(), codes.begin());
+}
+
 // allInPlaneZero, four codes a step.
 bool inPlaneZero(std::u16string_view codes) {
   uint64_t all = 0;
@@ -218,7 +225,7 @@ bool inPlaneZero(std::u16string_view codes) {
 // else as (plane << 8 | slot).
 size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::string_view text,
                          bool startOfInput, LineScratch& scratch) {
-  scratch.wide.assign(prefix.begin(), prefix.end());
+  startWithPrefix(scratch.wide, prefix);
   size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide,
                                    cursor.kernels() ? cursor.kernels() : &bestKernels());
   if (inPlaneZero(scratch.wide)) {
