@@ -271,18 +271,17 @@ __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
   return whole;
 }
 
-// Sixteen codes as their slots and their planes, a byte each.
-struct Codes {
-  __m128i slots;
-  __m128i planes;
-};
-
-[[gnu::always_inline]] inline Codes splitCodes(const char16_t* codes) {
+// The slots of sixteen codes, and their planes, a byte each.
+[[gnu::always_inline]] inline __m128i slotsAt(const char16_t* codes) {
   __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
   __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 8));
-  __m128i slot = words(0xFF);
-  return {_mm_packus_epi16(_mm_and_si128(low, slot), _mm_and_si128(high, slot)),
-          _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8))};
+  return _mm_packus_epi16(_mm_and_si128(low, words(0xFF)), _mm_and_si128(high, words(0xFF)));
+}
+
+[[gnu::always_inline]] inline __m128i planesAt(const char16_t* codes) {
+  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 8));
+  return _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
 }
 
 // The slots a literal escapes: control bytes, "(" and ")" (which differ in
@@ -295,46 +294,61 @@ struct Codes {
   return _mm_or_si128(control, quoted);
 }
 
-// Sixteen codes a step: their slots are stored whether they join the run
-// or not, and the run goes on past the first that does not join; ASCII to
-// escape is escaped there, and the run goes on after it.
+// Sixteen codes a step, told apart once: ASCII, ASCII a literal takes as
+// it is, and each run's plane. Every run or piece of one in the step is
+// then its slots, stored sixteen at once from its first lane, up to the
+// first code that does not join it: ASCII to escape, after which the run
+// goes on, or a code of another plane, which begins the next run.
 [[gnu::always_inline]] inline char* putRunsBody(char* p, const char16_t* codes, size_t n) {
   *p++ = '[';
-  for (size_t i = 0; i < n;) {
-    if (i > 0) *p++ = ' ';
-    char* digit = p;
+  char* digit = p;  // of the current run
+  int plane = -1;
+  if (n > 0) {
     std::memcpy(p, "0 (", 3);
     p += 3;
-    int plane = -1;
-    __m128i planeBytes = _mm_setzero_si128();
-    for (;;) {
-      Codes c = splitCodes(codes + i);
-      size_t left = n - i;
-      uint32_t inside = left >= 16 ? 0xFFFF : (uint32_t{1} << left) - 1;
-      __m128i ascii = _mm_and_si128(_mm_cmpeq_epi8(c.planes, _mm_setzero_si128()),
-                                    _mm_cmpgt_epi8(c.slots, bytes(0xFF)));
+  }
+  for (size_t step = 0; step < n; step += 16) {
+    const char16_t* at = codes + step;
+    __m128i slots = slotsAt(at);
+    __m128i planes = planesAt(at);
+    size_t left = n - step;
+    uint32_t outside = left >= 16 ? 0 : ~((uint32_t{1} << left) - 1) & 0xFFFF;
+    __m128i ascii = _mm_and_si128(_mm_cmpeq_epi8(planes, _mm_setzero_si128()),
+                                  _mm_cmpgt_epi8(slots, bytes(0xFF)));
+    auto asciiBits = static_cast<uint32_t>(_mm_movemask_epi8(ascii));
+    auto plainBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(escapedSlots(slots), ascii)));
+    for (unsigned lane = 0;;) {
+      uint32_t from = (0xFFFFu << lane) & 0xFFFF;
       if (plane < 0) {
-        uint32_t beyond = ~static_cast<uint32_t>(_mm_movemask_epi8(ascii)) & inside;
-        if (beyond != 0) {
-          plane = codes[i + static_cast<size_t>(std::countr_zero(beyond))] >> 8;
-          planeBytes = bytes(static_cast<uint8_t>(plane));
-        }
+        uint32_t beyond = ~asciiBits & ~outside & from;
+        if (beyond != 0) plane = at[std::countr_zero(beyond)] >> 8;
       }
-      __m128i joins = _mm_andnot_si128(escapedSlots(c.slots), ascii);
-      joins = _mm_or_si128(joins, _mm_andnot_si128(ascii, _mm_cmpeq_epi8(c.planes, planeBytes)));
-      uint32_t breaks = (~static_cast<uint32_t>(_mm_movemask_epi8(joins)) | ~inside) & 0xFFFF;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c.slots);
-      if (breaks == 0) {
-        p += 16;
-        i += 16;
+      uint32_t same = 0;
+      if (plane >= 0) {
+        __m128i inPlane = _mm_cmpeq_epi8(planes, bytes(static_cast<uint8_t>(plane)));
+        same = static_cast<uint32_t>(_mm_movemask_epi8(inPlane)) & ~asciiBits;
+      }
+      uint32_t breaks = (~(plainBits | same) | outside) & from;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lane == 0 ? slots : slotsAt(at + lane));
+      auto end = breaks != 0 ? static_cast<unsigned>(std::countr_zero(breaks)) : 16u;
+      p += end - lane;
+      if (end == 16 || step + end >= n) break;  // on into the next step, or the end
+      char16_t c = at[end];
+      if (c < 0x80) {
+        p = putEscaped(p, static_cast<char>(c));
+        lane = end + 1;
+        if (lane == 16) break;
         continue;
       }
-      auto joined = static_cast<size_t>(std::countr_zero(breaks));
-      p += joined;
-      i += joined;
-      if (i == n || codes[i] >= 0x80) break;  // the run's end
-      p = putEscaped(p, static_cast<char>(codes[i++]));
+      *digit = static_cast<char>('0' + (plane < 0 ? 0 : plane));
+      std::memcpy(p, ") 0 (", 5);
+      digit = p + 2;
+      p += 5;
+      plane = c >> 8;
+      lane = end;
     }
+  }
+  if (n > 0) {
     *digit = static_cast<char>('0' + (plane < 0 ? 0 : plane));
     *p++ = ')';
   }
