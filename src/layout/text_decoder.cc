@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
 #include "core/ascii_case.h"
 #include "core/byte_kernels.h"
+#include "core/word_bytes.h"
 #include "layout/glyph_planes.h"
 #include "layout/glyph_planes_data.h"
 #include "layout/plane_runs.h"
@@ -238,12 +240,20 @@ bool resolveOverstrike(std::u16string& codes, size_t from) {
   return found;
 }
 
+// Eight starts a step, from three loads: the bytes that are E2 before 80
+// before A8 or A9 (which differ in the lowest bit only), found without a
+// branch a byte, since prose beyond ASCII has many E2 (dashes, quotes).
 size_t findLineSeparator(std::string_view bytes) {
-  for (size_t at = bytes.find('\xE2'); at != std::string_view::npos;
-       at = bytes.find('\xE2', at + 1)) {
-    if (at + 2 < bytes.size() && bytes[at + 1] == '\x80' &&
-        (bytes[at + 2] == '\xA8' || bytes[at + 2] == '\xA9')) {
-      return at;
+  const char* p = bytes.data();
+  size_t i = 0;
+  for (; i + 10 <= bytes.size(); i += 8) {
+    uint64_t starts = bytesEqual(loadWord(p + i), 0xE2) & bytesEqual(loadWord(p + i + 1), 0x80) &
+                      bytesEqual(loadWord(p + i + 2) | kOnes, 0xA9);
+    if (starts != 0) return i + static_cast<size_t>(std::countr_zero(starts)) / 8;
+  }
+  for (; i + 2 < bytes.size(); ++i) {
+    if (p[i] == '\xE2' && p[i + 1] == '\x80' && (p[i + 2] == '\xA8' || p[i + 2] == '\xA9')) {
+      return i;
     }
   }
   return std::string_view::npos;

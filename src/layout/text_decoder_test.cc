@@ -454,6 +454,15 @@ TEST(Overstrike, FindsLineSeparators) {
   EXPECT_EQ(findLineSeparator("\xE2\x82\xAC\xE2\x80\xA9"), 3u);
   EXPECT_EQ(findLineSeparator("\xE2\x80\xAA \xE2\x80"), std::string_view::npos);
   EXPECT_EQ(findLineSeparator("plain"), std::string_view::npos);
+  // At every offset of a long line of dashes, and a paragraph separator cut short after it.
+  for (size_t at = 0; at <= 40; ++at) {
+    std::string line;
+    for (size_t i = 0; i < at; ++i) line += i % 4 == 0 ? "\xE2\x80\x94" : "a";
+    size_t separator = line.size();
+    line += "\xE2\x80\xA9" + std::string(at % 5, '-') + "\xE2\x80";
+    EXPECT_EQ(findLineSeparator(line), separator) << at;
+    EXPECT_EQ(findLineSeparator(std::string_view(line).substr(separator + 1)), std::string_view::npos);
+  }
 }
 
 }  // namespace
