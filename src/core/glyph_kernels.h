@@ -15,7 +15,7 @@ namespace quillpage {
 // glyph planes.
 struct GlyphCodeTable {
   static constexpr size_t kSize = 0x10000;
-  const uint16_t* codes;
+  const uint16_t* codes;  // kSize of them and one more, 0, for kernels that read two at once
 };
 
 inline uint16_t glyphCodeOf(const GlyphCodeTable& table, uint32_t codePoint) {

@@ -49,6 +49,7 @@ constexpr size_t kLookahead = 2;
 // What the vector steps found in a block with a byte beyond ASCII.
 struct Block {
   __m128i bytes[3];  // the block's bytes from 0, 1 and 2 on
+  __m128i continuation;  // a mark a continuation byte
   bool valid;        // every sequence strict, two or three bytes
   uint32_t keep;     // lanes that begin a character
   uint32_t beyond;   // of those, the ones beyond ASCII
@@ -90,6 +91,7 @@ __m128i signedBelow(__m128i v, uint8_t b) { return _mm_cmpgt_epi8(bytes(b), v); 
   }
   b.valid = _mm_movemask_epi8(errors) == 0;
   if (!b.valid) return;
+  b.continuation = cont0;
   auto leadBits = static_cast<uint32_t>(_mm_movemask_epi8(lead));
   auto lead3Bits = static_cast<uint32_t>(_mm_movemask_epi8(lead3));
   b.keep = ~static_cast<uint32_t>(_mm_movemask_epi8(cont0)) & 0xFFFF;
@@ -110,7 +112,7 @@ __m128i signedBelow(__m128i v, uint8_t b) { return _mm_cmpgt_epi8(bytes(b), v); 
 }
 
 // The AVX2 way: all sixteen lanes widened at once, as codePoints does.
-__attribute__((target("avx2"))) inline void avx2CodePoints(Block& b) {
+__attribute__((target("avx2"))) inline __m256i avx2CodePoints(const Block& b) {
   __m256i b0 = _mm256_cvtepu8_epi16(b.bytes[0]);
   __m256i b1 = _mm256_cvtepu8_epi16(b.bytes[1]);
   __m256i b2 = _mm256_cvtepu8_epi16(b.bytes[2]);
@@ -122,8 +124,7 @@ __attribute__((target("avx2"))) inline void avx2CodePoints(Block& b) {
   __m256i three = _mm256_or_si256(
       _mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(low1, 6)), low2);
   __m256i multi = _mm256_blendv_epi8(two, three, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
-  __m256i c = _mm256_blendv_epi8(b0, multi, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0x7F)));
-  _mm256_store_si256(reinterpret_cast<__m256i*>(b.codePoints.data()), c);
+  return _mm256_blendv_epi8(b0, multi, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0x7F)));
 }
 
 // Where decoding stands: bytes taken, codes stored.
@@ -244,31 +245,39 @@ __attribute__((target("avx2"))) __m128i packLanes(const uint16_t* lanes, uint32_
   return _mm_shuffle_epi8(v, shuffle);
 }
 
-// The AVX2 way: the table's codes written over the code points beyond
-// ASCII, then the kept lanes packed by two shuffles.
+// The AVX2 way: the table's codes of all lanes gathered (two entries at
+// once, the first kept) and taken for those beyond ASCII, the kept lanes
+// then packed by two shuffles.
 __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
                                                const GlyphCodeTable& table, char16_t* out,
                                                Position& at) {
-  avx2CodePoints(b);
-  bool whole = true;
-  for (uint32_t lanes = b.beyond & keep; lanes != 0; lanes &= lanes - 1) {
-    auto lane = static_cast<unsigned>(std::countr_zero(lanes));
-    uint16_t code = glyphCodeOf(table, b.codePoints[lane]);
-    if (code == 0) {
-      keep &= (uint32_t{1} << lane) - 1;
-      at.in += lane;
-      whole = false;
-      break;
-    }
-    b.codePoints[lane] = code;
+  __m256i points = avx2CodePoints(b);
+  __m128i beyond8 = _mm_andnot_si128(b.continuation, _mm_cmplt_epi8(b.bytes[0], _mm_setzero_si128()));
+  __m256i beyond = _mm256_cvtepi8_epi16(beyond8);
+  const auto* base = reinterpret_cast<const int*>(table.codes);
+  __m256i low = _mm256_i32gather_epi32(base, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(points)), 2);
+  __m256i high =
+      _mm256_i32gather_epi32(base, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(points, 1)), 2);
+  __m256i first = _mm256_set1_epi32(0xFFFF);
+  __m256i packed = _mm256_packus_epi32(_mm256_and_si256(low, first), _mm256_and_si256(high, first));
+  __m256i codes = _mm256_blendv_epi8(points, _mm256_permute4x64_epi64(packed, 0xD8), beyond);
+  __m256i none = _mm256_and_si256(_mm256_cmpeq_epi16(codes, _mm256_setzero_si256()), beyond);
+  __m128i noneBytes =
+      _mm_packs_epi16(_mm256_castsi256_si128(none), _mm256_extracti128_si256(none, 1));
+  uint32_t without = static_cast<uint32_t>(_mm_movemask_epi8(noneBytes)) & keep;
+  if (without != 0) {  // a character the table has no code for: decoding stops before it
+    auto lane = static_cast<unsigned>(std::countr_zero(without));
+    keep &= (uint32_t{1} << lane) - 1;
+    at.in += lane;
   }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(b.codePoints.data()), codes);
   char16_t* dst = out + at.out;
   uint32_t lowKeep = keep & 0xFF;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), packLanes(b.codePoints.data(), lowKeep));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::popcount(lowKeep)),
                    packLanes(b.codePoints.data() + 8, keep >> 8));
   at.out += static_cast<size_t>(std::popcount(keep));
-  return whole;
+  return without == 0;
 }
 
 // The slots of sixteen codes, and their planes, a byte each.

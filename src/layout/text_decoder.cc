@@ -288,7 +288,7 @@ std::optional<TextEncoding> findTextEncoding(std::string_view name) {
 // Made on first use; until then it is zeros, which take no memory.
 const GlyphCodeTable& glyphCodeTable() {
   struct Built {
-    std::array<uint16_t, GlyphCodeTable::kSize> codes;
+    std::array<uint16_t, GlyphCodeTable::kSize + 1> codes;
     Built() : codes{} {
       for (char32_t c = 0; c < 0x80; ++c) codes[c] = static_cast<uint16_t>(c);
       // findGlyph's two tables, marks left out: they compose.
@@ -297,7 +297,7 @@ const GlyphCodeTable& glyphCodeTable() {
       }
       for (size_t i = 0; i < glyph_data::kFarSlotCount; ++i) {
         const glyph_data::FarSlot& f = glyph_data::kFarSlots[i];
-        if (f.codePoint < codes.size() && !isCombiningMark(f.codePoint)) {
+        if (f.codePoint < GlyphCodeTable::kSize && !isCombiningMark(f.codePoint)) {
           codes[f.codePoint] = static_cast<uint16_t>(f.plane << 8 | f.slot);
         }
       }
