@@ -3,7 +3,7 @@
 // offset; the rest is the line. Every kernel decodes it as the
 // character-at-a-time way does, stops where it may only, reads nothing
 // past its end (the text ends its own allocation), and writes its runs as
-// putRuns does.
+// putRuns does; and finds the line separators findLineSeparator finds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +65,11 @@ void checkLine(std::string_view line) {
     if (kernels == nullptr) continue;
     checkDecoding(*kernels, line, want, wantMissing);
     checkRuns(*kernels, unstyledCodes);
+    size_t separator = findLineSeparator(line);
+    if (kernels->findSeparator(line.data(), line.size()) !=
+        (separator == std::string_view::npos ? line.size() : separator)) {
+      fail(kernels->name, "finds another line separator");
+    }
   }
 }
 

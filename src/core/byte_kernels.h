@@ -41,6 +41,7 @@ struct ByteKernels {
   char* (*escapeCopy)(char* out, const char* p, size_t n);
   DecodeUtf8Kernel decodeUtf8;
   PutRunsKernel putRuns;
+  FindSeparatorKernel findSeparator;
 };
 
 // Room for the literal of n bytes without a special byte, parentheses

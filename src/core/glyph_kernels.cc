@@ -1,5 +1,6 @@
 #include "core/glyph_kernels.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/literal.h"
@@ -61,6 +62,24 @@ Utf8Decoded portableDecodeUtf8(const uint8_t* p, size_t n, const GlyphCodeTable&
     ++o;
   }
   return {i, o};
+}
+
+// Eight starts a step, from three loads: the bytes that are E2 before 80
+// before A8 or A9 (which differ in the lowest bit only), found without a
+// branch a byte, since prose beyond ASCII has many E2 (dashes, quotes).
+size_t portableFindSeparator(const char* p, size_t n) {
+  size_t i = 0;
+  for (; i + 10 <= n; i += 8) {
+    uint64_t starts = bytesEqual(loadWord(p + i), 0xE2) & bytesEqual(loadWord(p + i + 1), 0x80) &
+                      bytesEqual(loadWord(p + i + 2) | kOnes, 0xA9);
+    if (starts != 0) return i + static_cast<size_t>(std::countr_zero(starts)) / 8;
+  }
+  for (; i + 2 < n; ++i) {
+    if (p[i] == '\xE2' && p[i + 1] == '\x80' && (p[i + 2] == '\xA8' || p[i + 2] == '\xA9')) {
+      return i;
+    }
+  }
+  return n;
 }
 
 char* portablePutRuns(char* p, const char16_t* codes, size_t n) {

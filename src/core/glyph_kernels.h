@@ -50,10 +50,16 @@ inline constexpr size_t kRunOverRead = 16;
 inline constexpr size_t kRunOverStore = 16;
 using PutRunsKernel = char* (*)(char* p, const char16_t* codes, size_t n);
 
+// The offset of the first line or paragraph separator (U+2028, U+2029:
+// E2 80 A8, E2 80 A9) in p[0, n), or n when there is none. Reads nothing
+// past n.
+using FindSeparatorKernel = size_t (*)(const char* p, size_t n);
+
 // The portable kernels: the reference of the others.
 Utf8Decoded portableDecodeUtf8(const uint8_t* p, size_t n, const GlyphCodeTable& table,
                                char16_t* out);
 char* portablePutRuns(char* p, const char16_t* codes, size_t n);
+size_t portableFindSeparator(const char* p, size_t n);
 
 // The portable steps the fast kernels finish with: one character (its
 // length, 0 when the table gives it no code, code set otherwise), and one

@@ -380,6 +380,21 @@ __attribute__((target("avx2"))) Utf8Decoded avx2DecodeUtf8(const uint8_t* p, siz
 
 char* sse2PutRuns(char* p, const char16_t* codes, size_t n) { return putRunsBody(p, codes, n); }
 
+// Sixteen starts a step, as the portable kernel's eight; its tail finishes.
+size_t sse2FindSeparator(const char* p, size_t n) {
+  size_t i = 0;
+  auto bytesAt = [p](size_t at) { return loadBlock(reinterpret_cast<const uint8_t*>(p + at)); };
+  for (; i + kBlock + kLookahead <= n; i += kBlock) {
+    __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(bytesAt(i), bytes(0xE2)),
+                                   _mm_cmpeq_epi8(bytesAt(i + 1), bytes(0x80)));
+    starts = _mm_and_si128(starts, _mm_cmpeq_epi8(_mm_or_si128(bytesAt(i + 2), bytes(1)), bytes(0xA9)));
+    if (auto bits = static_cast<uint32_t>(_mm_movemask_epi8(starts))) {
+      return i + static_cast<size_t>(std::countr_zero(bits));
+    }
+  }
+  return i + portableFindSeparator(p + i, n - i);
+}
+
 __attribute__((target("avx2"))) char* avx2PutRuns(char* p, const char16_t* codes, size_t n) {
   return putRunsBody(p, codes, n);
 }

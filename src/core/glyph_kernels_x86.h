@@ -16,6 +16,8 @@ Utf8Decoded avx2DecodeUtf8(const uint8_t* p, size_t n, const GlyphCodeTable& tab
                            char16_t* out);
 char* sse2PutRuns(char* p, const char16_t* codes, size_t n);
 char* avx2PutRuns(char* p, const char16_t* codes, size_t n);
+// The AVX2 kernel shares it: a line is a few of its steps.
+size_t sse2FindSeparator(const char* p, size_t n);
 #endif
 
 }  // namespace quillpage

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <iterator>
 
 #include "core/ascii_case.h"
 #include "core/byte_kernels.h"
-#include "core/word_bytes.h"
 #include "layout/glyph_planes.h"
 #include "layout/glyph_planes_data.h"
 #include "layout/plane_runs.h"
@@ -240,23 +238,9 @@ bool resolveOverstrike(std::u16string& codes, size_t from) {
   return found;
 }
 
-// Eight starts a step, from three loads: the bytes that are E2 before 80
-// before A8 or A9 (which differ in the lowest bit only), found without a
-// branch a byte, since prose beyond ASCII has many E2 (dashes, quotes).
 size_t findLineSeparator(std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t i = 0;
-  for (; i + 10 <= bytes.size(); i += 8) {
-    uint64_t starts = bytesEqual(loadWord(p + i), 0xE2) & bytesEqual(loadWord(p + i + 1), 0x80) &
-                      bytesEqual(loadWord(p + i + 2) | kOnes, 0xA9);
-    if (starts != 0) return i + static_cast<size_t>(std::countr_zero(starts)) / 8;
-  }
-  for (; i + 2 < bytes.size(); ++i) {
-    if (p[i] == '\xE2' && p[i + 1] == '\x80' && (p[i + 2] == '\xA8' || p[i + 2] == '\xA9')) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
+  size_t at = portableFindSeparator(bytes.data(), bytes.size());
+  return at < bytes.size() ? at : std::string_view::npos;
 }
 
 // The bounds on the second byte are what rule out overlong forms,

@@ -461,7 +461,12 @@ TEST(Overstrike, FindsLineSeparators) {
     size_t separator = line.size();
     line += "\xE2\x80\xA9" + std::string(at % 5, '-') + "\xE2\x80";
     EXPECT_EQ(findLineSeparator(line), separator) << at;
-    EXPECT_EQ(findLineSeparator(std::string_view(line).substr(separator + 1)), std::string_view::npos);
+    std::string_view after = std::string_view(line).substr(separator + 1);
+    EXPECT_EQ(findLineSeparator(after), std::string_view::npos);
+    for (const ByteKernels* kernels : everyKernel()) {
+      EXPECT_EQ(kernels->findSeparator(line.data(), line.size()), separator) << kernels->name;
+      EXPECT_EQ(kernels->findSeparator(after.data(), after.size()), after.size()) << kernels->name;
+    }
   }
 }
 

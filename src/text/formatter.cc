@@ -543,6 +543,8 @@ uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title,
   // After a line beyond ASCII the next is likely one too: the fast path,
   // which would only find it not plain, is tried again after an ASCII line.
   bool tryPlain = true;
+  FindSeparatorKernel findSeparator =
+      cursor.kernels() != nullptr ? cursor.kernels()->findSeparator : portableFindSeparator;
   for (;; lines.startOfInput = false) {
     if (cursor.kernels() != nullptr && tryPlain) {
       uint32_t first = lines.lineNumber;
@@ -570,8 +572,7 @@ uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title,
     if (highSpecial && !plain) {
       // A line or paragraph separator ends a line as a line feed does; the
       // next line's number prefix goes over the one laid out.
-      for (size_t at;
-           (at = findLineSeparator(std::string_view(from, length))) != std::string_view::npos;) {
+      for (size_t at; (at = findSeparator(from, length)) != length;) {
         missingGlyphs += formatShortLine(cursor, from, at, false, lines, scratch);
         from += at + kLineSeparatorLength;
         length -= at + kLineSeparatorLength;
