@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/byte_kernels.h"
 #include "layout/plane_runs.h"
@@ -48,9 +49,9 @@ void checkDecoding(const ByteKernels& kernels, std::string_view line, const std:
 void checkRuns(const ByteKernels& kernels, const std::u16string& codes) {
   std::string want(runsRoom(codes.size()), '\0');
   want.resize(static_cast<size_t>(putRuns(want.data(), codes.data(), codes.size()) - want.data()));
-  std::u16string padded = codes + std::u16string(kRunOverRead, u'\0');
+  std::vector<char16_t> exact(codes.begin(), codes.end());  // a read past it is caught
   std::string got(runsRoom(codes.size()) + kRunOverStore, '\0');
-  got.resize(static_cast<size_t>(kernels.putRuns(got.data(), padded.data(), codes.size()) -
+  got.resize(static_cast<size_t>(kernels.putRuns(got.data(), exact.data(), codes.size()) -
                                  got.data()));
   if (got != want) fail(kernels.name, "writes other runs");
 }

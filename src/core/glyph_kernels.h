@@ -44,9 +44,8 @@ using DecodeUtf8Kernel = Utf8Decoded (*)(const uint8_t* p, size_t n, const Glyph
 // takes the plane of its first code beyond ASCII and lasts while the codes
 // are ASCII or of that plane; ASCII is escaped as core/literal.h says, a
 // slot beyond ASCII written as it is. Returns the end. REQUIRES: unstyled
-// codes, codes[n, n + kRunOverRead) readable (whatever they hold), room
-// for 11 * n + 2 + kRunOverStore bytes at p.
-inline constexpr size_t kRunOverRead = 16;
+// codes, room for 11 * n + 2 + kRunOverStore bytes at p. Reads nothing past
+// codes + n.
 inline constexpr size_t kRunOverStore = 16;
 using PutRunsKernel = char* (*)(char* p, const char16_t* codes, size_t n);
 

@@ -304,7 +304,7 @@ __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
 }
 
 // Sixteen codes a step, told apart once: ASCII, ASCII a literal takes as
-// it is, and each run's plane. Every run or piece of one in the step is
+// it is, and each run's plane; the last steps read a copy of the last codes. Every run or piece of one in the step is
 // then its slots, stored sixteen at once from its first lane, up to the
 // first code that does not join it: ASCII to escape, after which the run
 // goes on, or a code of another plane, which begins the next run.
@@ -316,11 +316,17 @@ __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
     std::memcpy(p, "0 (", 3);
     p += 3;
   }
+  alignas(16) char16_t tail[48];  // the last codes, where a step may read on past them
   for (size_t step = 0; step < n; step += 16) {
     const char16_t* at = codes + step;
+    size_t left = n - step;
+    if (left < 32) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, at, left * sizeof(char16_t));
+      at = tail;
+    }
     __m128i slots = slotsAt(at);
     __m128i planes = planesAt(at);
-    size_t left = n - step;
     uint32_t outside = left >= 16 ? 0 : ~((uint32_t{1} << left) - 1) & 0xFFFF;
     __m128i ascii = _mm_and_si128(_mm_cmpeq_epi8(planes, _mm_setzero_si128()),
                                   _mm_cmpgt_epi8(slots, bytes(0xFF)));

@@ -231,12 +231,11 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
   }
 }
 
-// The kernel reads past the glyphs: they are copied where it may.
-char* PostScriptWriter::putGlyphRuns(char* p, const char16_t* glyphs, size_t length) {
+// The line end's room takes what the kernel stores past the runs.
+char* PostScriptWriter::putGlyphRuns(char* p, const char16_t* glyphs, size_t length) const {
+  static_assert(kLineEndRoom >= kRunOverStore);
   if (kernels_ == nullptr) return putRuns(p, glyphs, length);
-  runGlyphs_.resize(length + kRunOverRead);
-  std::memcpy(runGlyphs_.data(), glyphs, length * sizeof(char16_t));
-  return kernels_->putRuns(p, runGlyphs_.data(), length);
+  return kernels_->putRuns(p, glyphs, length);
 }
 
 void PostScriptWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text,

@@ -58,7 +58,7 @@ class PostScriptWriter final : public DocumentWriter {
   void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
   // The runs of glyphs beyond plane 0 (document_text.h putRuns), by the
   // kernels when there are some.
-  char* putGlyphRuns(char* p, const char16_t* glyphs, size_t length);
+  char* putGlyphRuns(char* p, const char16_t* glyphs, size_t length) const;
 
   OutputSink& out_;
   const PageGeometry& geometry_;
@@ -73,7 +73,6 @@ class PostScriptWriter final : public DocumentWriter {
   bool boldDefined_ = false;
   std::u16string unstyled_;  // a styled run's glyphs, without their styles
   std::string bytes_;        // a piece of plane 0 glyphs as the bytes it is shown as
-  std::u16string runGlyphs_;  // a piece's glyphs where the run kernel may read past them
 };
 
 }  // namespace quillpage

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "layout/geometry_for_tests.h"
 #include "layout/glyph_planes.h"
@@ -271,9 +272,9 @@ TEST(RunKernels, AgreeWithPutRuns) {
     for (const std::u16string& text : texts) {
       std::string want(runsRoom(text.size()), '\0');
       want.resize(static_cast<size_t>(putRuns(want.data(), text.data(), text.size()) - want.data()));
-      std::u16string padded = text + std::u16string(kRunOverRead, u'\xFFFF');
+      std::vector<char16_t> exact(text.begin(), text.end());  // a read past it is caught
       std::string got(runsRoom(text.size()) + kRunOverStore, '\0');
-      got.resize(static_cast<size_t>(kernels->putRuns(got.data(), padded.data(), text.size()) -
+      got.resize(static_cast<size_t>(kernels->putRuns(got.data(), exact.data(), text.size()) -
                                      got.data()));
       ASSERT_EQ(got, want) << name << " on " << text.size() << " codes";
     }
