@@ -160,9 +160,15 @@ void decodeUtf8(std::string_view bytes, bool startOfInput, const ByteKernels* ke
   if (startOfInput && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   auto p = reinterpret_cast<const uint8_t*>(bytes.data());
   auto end = p + bytes.size();
-  const GlyphCodeTable* table = kernels != nullptr && p < end ? &glyphCodeTable() : nullptr;
+  // Made once a character beyond ASCII comes: titles and names seldom need it.
+  const GlyphCodeTable* table = nullptr;
   while (p < end) {
-    if (table != nullptr) {
+    if (*p < 0x80 && table == nullptr) {
+      p = copyAscii(p, end, w);
+      continue;
+    }
+    if (kernels != nullptr) {
+      if (table == nullptr) table = &glyphCodeTable();
       Utf8Decoded d = kernels->decodeUtf8(p, static_cast<size_t>(end - p), *table, w.dst);
       if (d.bytes != 0) {
         p += d.bytes;
@@ -170,9 +176,6 @@ void decodeUtf8(std::string_view bytes, bool startOfInput, const ByteKernels* ke
         if (p == end) break;
         w.previous = characterBefore(p);
       }
-    } else if (*p < 0x80) {
-      p = copyAscii(p, end, w);
-      continue;
     }
     p = decodeSlowly(p, end, w);
   }
