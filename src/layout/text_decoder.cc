@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
@@ -152,6 +153,13 @@ const uint8_t* decodeSlowly(const uint8_t* p, const uint8_t* end, GlyphWriter& w
   return p + s.length;
 }
 
+// No character's code: zeros that are never written, which take no memory.
+const GlyphCodeTable& noGlyphCodes() {
+  static std::array<uint16_t, GlyphCodeTable::kSize + 1> none{};
+  static const GlyphCodeTable table{none.data()};
+  return table;
+}
+
 // With kernels, the characters that need only their glyph go a block at a
 // time, the others one at a time between them; without, every character
 // goes one at a time, the ASCII runs aside.
@@ -160,15 +168,14 @@ void decodeUtf8(std::string_view bytes, bool startOfInput, const ByteKernels* ke
   if (startOfInput && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   auto p = reinterpret_cast<const uint8_t*>(bytes.data());
   auto end = p + bytes.size();
-  // Made once a character beyond ASCII comes: titles and names seldom need it.
-  const GlyphCodeTable* table = nullptr;
+  // Until a character beyond ASCII comes the kernel has no codes, so it
+  // takes ASCII alone: the table is made for text that needs it, not for
+  // every title, and once made it is used from the start.
+  static std::atomic<const GlyphCodeTable*> made{nullptr};
+  const GlyphCodeTable* table = made.load(std::memory_order_acquire);
+  if (table == nullptr && kernels != nullptr) table = &noGlyphCodes();
   while (p < end) {
-    if (*p < 0x80 && table == nullptr) {
-      p = copyAscii(p, end, w);
-      continue;
-    }
     if (kernels != nullptr) {
-      if (table == nullptr) table = &glyphCodeTable();
       Utf8Decoded d = kernels->decodeUtf8(p, static_cast<size_t>(end - p), *table, w.dst);
       if (d.bytes != 0) {
         p += d.bytes;
@@ -176,6 +183,14 @@ void decodeUtf8(std::string_view bytes, bool startOfInput, const ByteKernels* ke
         if (p == end) break;
         w.previous = characterBefore(p);
       }
+      if (table == &noGlyphCodes()) {
+        table = &glyphCodeTable();
+        made.store(table, std::memory_order_release);
+        continue;
+      }
+    } else if (*p < 0x80) {
+      p = copyAscii(p, end, w);
+      continue;
     }
     p = decodeSlowly(p, end, w);
   }
