@@ -185,13 +185,14 @@ template <StoreBlock storeBlock>
                                                        const GlyphCodeTable& table,
                                                        char16_t* out) {
   Position at;
-  alignas(16) uint8_t padded[kBlock + kLookahead + 14];
+  alignas(16) uint8_t padded[2 * kBlock];  // a block and its lookahead
   Block b;
   while (at.in < n) {
     size_t left = n - at.in;
     const uint8_t* q = p + at.in;
     if (left < kBlock + kLookahead) {
-      std::memset(padded, 0, sizeof padded);
+      _mm_store_si128(reinterpret_cast<__m128i*>(padded), _mm_setzero_si128());
+      _mm_store_si128(reinterpret_cast<__m128i*>(padded + kBlock), _mm_setzero_si128());
       std::memcpy(padded, q, left);
       q = padded;
     }
@@ -321,7 +322,10 @@ __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
     const char16_t* at = codes + step;
     size_t left = n - step;
     if (left < 32) {
-      std::memset(tail, 0, sizeof tail);
+      // Zeros stored as vectors: a string store starts slowly.
+      for (size_t i = 0; i < std::size(tail); i += 8) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(tail + i), _mm_setzero_si128());
+      }
       std::memcpy(tail, at, left * sizeof(char16_t));
       at = tail;
     }
