@@ -390,19 +390,28 @@ __attribute__((target("avx2"))) Utf8Decoded avx2DecodeUtf8(const uint8_t* p, siz
 
 char* sse2PutRuns(char* p, const char16_t* codes, size_t n) { return putRunsBody(p, codes, n); }
 
-// Sixteen starts a step, as the portable kernel's eight; its tail finishes.
+// Sixteen starts a step, as the portable kernel's eight; the last from a
+// copy after which zeros stand, which no separator takes.
 size_t sse2FindSeparator(const char* p, size_t n) {
+  auto startsAt = [](const char* q) {
+    auto at = reinterpret_cast<const uint8_t*>(q);
+    __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(loadBlock(at), bytes(0xE2)),
+                                   _mm_cmpeq_epi8(loadBlock(at + 1), bytes(0x80)));
+    starts = _mm_and_si128(
+        starts, _mm_cmpeq_epi8(_mm_or_si128(loadBlock(at + 2), bytes(1)), bytes(0xA9)));
+    return static_cast<uint32_t>(_mm_movemask_epi8(starts));
+  };
   size_t i = 0;
-  auto bytesAt = [p](size_t at) { return loadBlock(reinterpret_cast<const uint8_t*>(p + at)); };
   for (; i + kBlock + kLookahead <= n; i += kBlock) {
-    __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(bytesAt(i), bytes(0xE2)),
-                                   _mm_cmpeq_epi8(bytesAt(i + 1), bytes(0x80)));
-    starts = _mm_and_si128(starts, _mm_cmpeq_epi8(_mm_or_si128(bytesAt(i + 2), bytes(1)), bytes(0xA9)));
-    if (auto bits = static_cast<uint32_t>(_mm_movemask_epi8(starts))) {
-      return i + static_cast<size_t>(std::countr_zero(bits));
-    }
+    if (uint32_t starts = startsAt(p + i)) return i + static_cast<size_t>(std::countr_zero(starts));
   }
-  return i + portableFindSeparator(p + i, n - i);
+  if (i == n) return n;
+  alignas(16) char padded[2 * kBlock];
+  _mm_store_si128(reinterpret_cast<__m128i*>(padded), _mm_setzero_si128());
+  _mm_store_si128(reinterpret_cast<__m128i*>(padded + kBlock), _mm_setzero_si128());
+  std::memcpy(padded, p + i, n - i);
+  uint32_t starts = startsAt(padded);
+  return starts != 0 ? i + static_cast<size_t>(std::countr_zero(starts)) : n;
 }
 
 __attribute__((target("avx2"))) char* avx2PutRuns(char* p, const char16_t* codes, size_t n) {
