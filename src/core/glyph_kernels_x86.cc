@@ -317,17 +317,23 @@ __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
     std::memcpy(p, "0 (", 3);
     p += 3;
   }
-  alignas(16) char16_t tail[48];  // the last codes, where a step may read on past them
+  // The last codes, from the first step that may read past them, copied
+  // once to where it may.
+  alignas(16) char16_t tail[48];
+  size_t tailFrom = n;
   for (size_t step = 0; step < n; step += 16) {
     const char16_t* at = codes + step;
     size_t left = n - step;
     if (left < 32) {
-      // Zeros stored as vectors: a string store starts slowly.
-      for (size_t i = 0; i < std::size(tail); i += 8) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(tail + i), _mm_setzero_si128());
+      if (tailFrom == n) {
+        // Zeros stored as vectors: a string store starts slowly.
+        for (size_t i = 0; i < std::size(tail); i += 8) {
+          _mm_store_si128(reinterpret_cast<__m128i*>(tail + i), _mm_setzero_si128());
+        }
+        std::memcpy(tail, at, left * sizeof(char16_t));
+        tailFrom = step;
       }
-      std::memcpy(tail, at, left * sizeof(char16_t));
-      at = tail;
+      at = tail + (step - tailFrom);
     }
     __m128i slots = slotsAt(at);
     __m128i planes = planesAt(at);

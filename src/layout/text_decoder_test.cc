@@ -362,6 +362,18 @@ TEST(DecodeKernels, TakeWhatNeedsOnlyItsGlyph) {
   }
 }
 
+// The formatter looks for tabs in a line's bytes: no character beyond
+// ASCII may decode to one, through its glyph or a look-alike.
+TEST(DecodeLine, OnlyATabByteIsATab) {
+  for (char32_t c = 0x80; c < 0x30000; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    std::string bytes;
+    appendUtf8(bytes, c);
+    Decoded d = decodeWith(bytes, false, nullptr);
+    ASSERT_EQ(d.codes.find(u'\t'), std::u16string::npos) << std::hex << static_cast<uint32_t>(c);
+  }
+}
+
 // A kernel reads nothing past the bytes it is given: they end where an
 // unreadable page begins, and every length ends there.
 TEST(DecodeKernels, ReadNothingPastTheEnd) {

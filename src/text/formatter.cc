@@ -165,10 +165,11 @@ bool hasTab(std::u16string_view codes) {
   return false;
 }
 
+// tabs: whether the text holds a tab, when the caller knows.
 template <typename Char>
 void layOutLine(PageCursor& cursor, std::basic_string_view<Char> text,
-                std::basic_string<Char>& tabScratch) {
-  if (hasTab(text)) {
+                std::basic_string<Char>& tabScratch, bool tabs) {
+  if (tabs) {
     PieceCutter<Char> cutter(cursor, tabScratch);
     expandTabs(text, cursor.geometry().tabStop, 0, cutter);
     cutter.finish();
@@ -228,11 +229,13 @@ size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::strin
   startWithPrefix(scratch.wide, prefix);
   size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide,
                                    cursor.kernels() ? cursor.kernels() : &bestKernels());
+  // A tab is a code only where it is a byte: no glyph or look-alike is one.
+  bool tabs = hasTab(text);
   if (inPlaneZero(scratch.wide)) {
     scratch.bytes.assign(scratch.wide.begin(), scratch.wide.end());
-    layOutLine(cursor, std::string_view(scratch.bytes), scratch.tabs);
+    layOutLine(cursor, std::string_view(scratch.bytes), scratch.tabs, tabs);
   } else {
-    layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs);
+    layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs, tabs);
   }
   return missing;
 }
@@ -245,7 +248,8 @@ bool formatOverstruck(PageCursor& cursor, std::string_view prefix, std::string_v
   scratch.wide.assign(prefix.begin(), prefix.end());
   size_t lost = decodeLineCodes(text, cursor.geometry().encoding, startOfInput, scratch.wide);
   if (!resolveOverstrike(scratch.wide, prefix.size())) return false;
-  layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs);
+  std::u16string_view codes(scratch.wide);
+  layOutLine(cursor, codes, scratch.wideTabs, hasTab(codes));
   missing = lost;
   return true;
 }
@@ -263,7 +267,7 @@ size_t formatText(PageCursor& cursor, std::string_view prefix, std::string_view 
   }
   // The prefix stands in the buffer right before the text.
   std::string_view line(prefix.data(), prefix.size() + text.size());
-  layOutLine(cursor, line, scratch.tabs);
+  layOutLine(cursor, line, scratch.tabs, hasTab(line));
   return 0;
 }
 
