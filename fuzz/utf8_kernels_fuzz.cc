@@ -51,8 +51,8 @@ void checkRuns(const ByteKernels& kernels, const std::u16string& codes) {
   want.resize(static_cast<size_t>(putRuns(want.data(), codes.data(), codes.size()) - want.data()));
   std::vector<char16_t> exact(codes.begin(), codes.end());  // a read past it is caught
   std::string got(runsRoom(codes.size()) + kRunOverStore, '\0');
-  got.resize(static_cast<size_t>(kernels.putRuns(got.data(), exact.data(), codes.size()) -
-                                 got.data()));
+  got.resize(
+      static_cast<size_t>(kernels.putRuns(got.data(), exact.data(), codes.size()) - got.data()));
   if (got != want) fail(kernels.name, "writes other runs");
 }
 

@@ -1,6 +1,6 @@
 // The byte loops every input goes through, in one portable kernel and, on
 // x86-64, SSE2 and AVX2 kernels chosen once at run time: two for every
-// input, two for text beyond ASCII (core/glyph_kernels.h). Every kernel
+// input, three for text beyond ASCII (core/glyph_kernels.h). Every kernel
 // gives exactly the portable kernel's results; only the speed differs.
 #pragma once
 

@@ -1,7 +1,8 @@
 // The byte kernels of text beyond ASCII: UTF-8 decoded a block at a time
-// into glyph codes (plane << 8 | slot), and glyph codes copied into a
-// PostScript run of one plane. Each kernel (core/byte_kernels.h) has its
-// own; every one gives exactly the portable kernel's results.
+// into glyph codes (plane << 8 | slot), glyph codes written as the
+// PostScript runs of their planes, and the line separators found. Each
+// kernel (core/byte_kernels.h) has its own; every one gives exactly the
+// portable kernel's results.
 #pragma once
 
 #include <cstddef>
@@ -66,7 +67,8 @@ size_t portableFindSeparator(const char* p, size_t n);
 size_t decodeOneCharacter(const uint8_t* p, size_t left, const GlyphCodeTable& table,
                           char16_t& code);
 inline bool joinsPlainRun(char16_t code, int& plane) {
-  if (code < 0x80) return code >= 0x20 && code != 0x7f && code != '(' && code != ')' && code != '\\';
+  if (code < 0x80)
+    return code >= 0x20 && code != 0x7f && code != '(' && code != ')' && code != '\\';
   if (plane < 0) plane = code >> 8;
   return (code >> 8) == plane;
 }

@@ -25,8 +25,12 @@ constexpr size_t kLookahead = 2;
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-[[gnu::always_inline]] inline __m128i bytes(uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
-[[gnu::always_inline]] inline __m128i words(uint16_t w) { return _mm_set1_epi16(static_cast<short>(w)); }
+[[gnu::always_inline]] inline __m128i bytes(uint8_t b) {
+  return _mm_set1_epi8(static_cast<char>(b));
+}
+[[gnu::always_inline]] inline __m128i words(uint16_t w) {
+  return _mm_set1_epi16(static_cast<short>(w));
+}
 
 [[gnu::always_inline]] inline __m128i blend(__m128i mask, __m128i yes, __m128i no) {
   return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
@@ -40,20 +44,19 @@ constexpr size_t kLookahead = 2;
   __m128i low2 = _mm_and_si128(b2, words(0x3F));
   __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, words(0x1F)), 6), low1);
   // Shifted by 12, only the lead's low four bits stay in the lane.
-  __m128i three =
-      _mm_or_si128(_mm_or_si128(_mm_slli_epi16(b0, 12), _mm_slli_epi16(low1, 6)), low2);
+  __m128i three = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(b0, 12), _mm_slli_epi16(low1, 6)), low2);
   __m128i multi = blend(_mm_cmpgt_epi16(b0, words(0xDF)), three, two);
   return blend(_mm_cmpgt_epi16(b0, words(0x7F)), multi, b0);
 }
 
 // What the vector steps found in a block with a byte beyond ASCII.
 struct Block {
-  __m128i bytes[3];  // the block's bytes from 0, 1 and 2 on
+  __m128i bytes[3];      // the block's bytes from 0, 1 and 2 on
   __m128i continuation;  // a mark a continuation byte
-  bool valid;        // every sequence strict, two or three bytes
-  uint32_t keep;     // lanes that begin a character
-  uint32_t beyond;   // of those, the ones beyond ASCII
-  size_t length;     // bytes of the block's characters: 16 and what the last takes past it
+  bool valid;            // every sequence strict, two or three bytes
+  uint32_t keep;         // lanes that begin a character
+  uint32_t beyond;       // of those, the ones beyond ASCII
+  size_t length;         // bytes of the block's characters: 16 and what the last takes past it
   alignas(32) std::array<uint16_t, kBlock> codePoints;  // by lane
 };
 
@@ -121,8 +124,8 @@ __attribute__((target("avx2"))) inline __m256i avx2CodePoints(const Block& b) {
   __m256i low2 = _mm256_and_si256(b2, low6);
   __m256i two =
       _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), low1);
-  __m256i three = _mm256_or_si256(
-      _mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(low1, 6)), low2);
+  __m256i three =
+      _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(low1, 6)), low2);
   __m256i multi = _mm256_blendv_epi8(two, three, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
   return _mm256_blendv_epi8(b0, multi, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0x7F)));
 }
@@ -143,8 +146,7 @@ struct Position {
 // The SSE2 way to the codes of a block's characters: one after the other,
 // the table asked for those beyond ASCII. False when one has no code,
 // at stands before it.
-bool storeCodes(Block& b, uint32_t keep, const GlyphCodeTable& table, char16_t* out,
-                Position& at) {
+bool storeCodes(Block& b, uint32_t keep, const GlyphCodeTable& table, char16_t* out, Position& at) {
   sse2CodePoints(b);
   for (uint32_t lanes = keep; lanes != 0; lanes &= lanes - 1) {
     auto lane = static_cast<unsigned>(std::countr_zero(lanes));
@@ -182,8 +184,7 @@ using StoreBlock = bool (*)(Block&, uint32_t, const GlyphCodeTable&, char16_t*, 
 
 template <StoreBlock storeBlock>
 [[gnu::always_inline]] inline Utf8Decoded decodeBlocks(const uint8_t* p, size_t n,
-                                                       const GlyphCodeTable& table,
-                                                       char16_t* out) {
+                                                       const GlyphCodeTable& table, char16_t* out) {
   Position at;
   alignas(16) uint8_t padded[2 * kBlock];  // a block and its lookahead
   Block b;
@@ -249,14 +250,15 @@ __attribute__((target("avx2"))) __m128i packLanes(const uint16_t* lanes, uint32_
 // The AVX2 way: the table's codes of all lanes gathered (two entries at
 // once, the first kept) and taken for those beyond ASCII, the kept lanes
 // then packed by two shuffles.
-__attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
-                                               const GlyphCodeTable& table, char16_t* out,
-                                               Position& at) {
+__attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep, const GlyphCodeTable& table,
+                                               char16_t* out, Position& at) {
   __m256i points = avx2CodePoints(b);
-  __m128i beyond8 = _mm_andnot_si128(b.continuation, _mm_cmplt_epi8(b.bytes[0], _mm_setzero_si128()));
+  __m128i beyond8 =
+      _mm_andnot_si128(b.continuation, _mm_cmplt_epi8(b.bytes[0], _mm_setzero_si128()));
   __m256i beyond = _mm256_cvtepi8_epi16(beyond8);
   const auto* base = reinterpret_cast<const int*>(table.codes);
-  __m256i low = _mm256_i32gather_epi32(base, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(points)), 2);
+  __m256i low =
+      _mm256_i32gather_epi32(base, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(points)), 2);
   __m256i high =
       _mm256_i32gather_epi32(base, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(points, 1)), 2);
   __m256i first = _mm256_set1_epi32(0xFFFF);
@@ -297,18 +299,18 @@ __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
 // The slots a literal escapes: control bytes, "(" and ")" (which differ in
 // the lowest bit only), backslash.
 [[gnu::always_inline]] inline __m128i escapedSlots(__m128i s) {
-  __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(s, bytes(0x1F)), s),
-                                 _mm_cmpeq_epi8(s, bytes(0x7F)));
+  __m128i control =
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(s, bytes(0x1F)), s), _mm_cmpeq_epi8(s, bytes(0x7F)));
   __m128i quoted = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(s, bytes(1)), bytes(')')),
                                 _mm_cmpeq_epi8(s, bytes('\\')));
   return _mm_or_si128(control, quoted);
 }
 
 // Sixteen codes a step, told apart once: ASCII, ASCII a literal takes as
-// it is, and each run's plane; the last steps read a copy of the last codes. Every run or piece of one in the step is
-// then its slots, stored sixteen at once from its first lane, up to the
-// first code that does not join it: ASCII to escape, after which the run
-// goes on, or a code of another plane, which begins the next run.
+// it is, and each run's plane; the last steps read a copy of the last codes. Every run or piece of
+// one in the step is then its slots, stored sixteen at once from its first lane, up to the first
+// code that does not join it: ASCII to escape, after which the run goes on, or a code of another
+// plane, which begins the next run.
 [[gnu::always_inline]] inline char* putRunsBody(char* p, const char16_t* codes, size_t n) {
   *p++ = '[';
   char* digit = p;  // of the current run
@@ -341,7 +343,8 @@ __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
     __m128i ascii = _mm_and_si128(_mm_cmpeq_epi8(planes, _mm_setzero_si128()),
                                   _mm_cmpgt_epi8(slots, bytes(0xFF)));
     auto asciiBits = static_cast<uint32_t>(_mm_movemask_epi8(ascii));
-    auto plainBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(escapedSlots(slots), ascii)));
+    auto plainBits =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(escapedSlots(slots), ascii)));
     for (unsigned lane = 0;;) {
       uint32_t from = (0xFFFFu << lane) & 0xFFFF;
       if (plane < 0) {
@@ -383,8 +386,7 @@ __attribute__((target("avx2"))) bool packCodes(Block& b, uint32_t keep,
 
 }  // namespace
 
-Utf8Decoded sse2DecodeUtf8(const uint8_t* p, size_t n, const GlyphCodeTable& table,
-                           char16_t* out) {
+Utf8Decoded sse2DecodeUtf8(const uint8_t* p, size_t n, const GlyphCodeTable& table, char16_t* out) {
   return decodeBlocks<storeCodes>(p, n, table, out);
 }
 
@@ -403,8 +405,8 @@ size_t sse2FindSeparator(const char* p, size_t n) {
     auto at = reinterpret_cast<const uint8_t*>(q);
     __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(loadBlock(at), bytes(0xE2)),
                                    _mm_cmpeq_epi8(loadBlock(at + 1), bytes(0x80)));
-    starts = _mm_and_si128(
-        starts, _mm_cmpeq_epi8(_mm_or_si128(loadBlock(at + 2), bytes(1)), bytes(0xA9)));
+    starts = _mm_and_si128(starts,
+                           _mm_cmpeq_epi8(_mm_or_si128(loadBlock(at + 2), bytes(1)), bytes(0xA9)));
     return static_cast<uint32_t>(_mm_movemask_epi8(starts));
   };
   size_t i = 0;

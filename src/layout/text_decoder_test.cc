@@ -288,16 +288,11 @@ const std::vector<std::string> kProbes = {
     "\xEF\xAC\x81",      // fi ligature: two glyphs
     "\xE4\xB8\xAD",      // wide, without a glyph
     "\xF0\x9F\x98\x80",  // four bytes
-    "\x80", "\xBF", "\xFF", "\xFE",       // lone bytes
-    "\xC0\xAF", "\xC1\xBF",               // overlong two bytes
-    "\xE0\x80\xAF", "\xE0\x9F\xBF",      // overlong three bytes
-    "\xF0\x8F\xBF\xBF",                  // overlong four bytes
-    "\xED\xA0\x80", "\xED\xBF\xBF",      // surrogates
-    "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",  // above U+10FFFF
-    "\xC3", "\xE2\x82", "\xF0\x9F\x98",   // cut short
-    "\xE2\x82x", "\xC3\xC3\xA9",          // cut by another character
-    "\x01\x7F\t\f",                        // control bytes
-};
+    // Lone bytes, overlong forms (two, three and four bytes), surrogates,
+    // above U+10FFFF, cut short, cut by another character, control bytes.
+    "\x80", "\xBF", "\xFF", "\xFE", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xE0\x9F\xBF",
+    "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+    "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xE2\x82x", "\xC3\xC3\xA9", "\x01\x7F\t\f"};
 
 struct Decoded {
   std::u16string codes;
