@@ -53,7 +53,8 @@ char* escapeEight(char* out, uint64_t word, size_t count) {
 
 char* portableEscapeCopy(char* out, const char* p, size_t n) { return escapeTail(out, p, n); }
 
-constexpr ByteKernels kPortable = {"portable", portableClassify, portableEscapeCopy};
+constexpr ByteKernels kPortable = {"portable",         portableClassify, portableEscapeCopy,
+                                   portableDecodeUtf8, portablePutRuns,  portableFindSeparator};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// The two byte loops every input goes through, in one portable kernel and,
-// on x86-64, SSE2 and AVX2 kernels chosen once at run time. Every kernel
+// The byte loops every input goes through, in one portable kernel and, on
+// x86-64, SSE2 and AVX2 kernels chosen once at run time: two for every
+// input, three for text beyond ASCII (core/glyph_kernels.h). Every kernel
 // gives exactly the portable kernel's results; only the speed differs.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/glyph_kernels.h"
 #include "core/literal.h"
 
 namespace quillpage {
@@ -37,6 +39,9 @@ struct ByteKernels {
   // backslash; returns the end. REQUIRES: room for 2 * n + kEscapeSlack
   // bytes at out, p[0, n + kKernelOverRead) readable.
   char* (*escapeCopy)(char* out, const char* p, size_t n);
+  DecodeUtf8Kernel decodeUtf8;
+  PutRunsKernel putRuns;
+  FindSeparatorKernel findSeparator;
 };
 
 // Room for the literal of n bytes without a special byte, parentheses

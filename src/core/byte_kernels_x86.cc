@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/glyph_kernels_x86.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -176,8 +178,10 @@ __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, s
   }
 }
 
-constexpr ByteKernels kSse2 = {"sse2", sse2Classify, sse2EscapeCopy};
-constexpr ByteKernels kAvx2 = {"avx2", avx2Classify, avx2EscapeCopy};
+constexpr ByteKernels kSse2 = {"sse2",         sse2Classify, sse2EscapeCopy,
+                               sse2DecodeUtf8, sse2PutRuns,  sse2FindSeparator};
+constexpr ByteKernels kAvx2 = {"avx2",         avx2Classify, avx2EscapeCopy,
+                               avx2DecodeUtf8, avx2PutRuns,  sse2FindSeparator};
 
 }  // namespace
 

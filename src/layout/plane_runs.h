@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace quillpage {
 
@@ -34,12 +36,23 @@ inline size_t styleRunEnd(const char16_t* glyphs, size_t start, size_t length, c
 
 inline int planeOf(char16_t glyph) { return glyph >> 8; }
 
+// Every bit any of the glyphs sets, four glyphs a step: styles, planes.
+inline unsigned glyphBits(const char16_t* glyphs, size_t length) {
+  uint64_t all = 0;
+  size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, glyphs + i, sizeof word);
+    all |= word;
+  }
+  for (; i < length; ++i) all |= glyphs[i];
+  return static_cast<unsigned>((all | all >> 16 | all >> 32 | all >> 48) & 0xFFFF);
+}
+
 // Whether every glyph is a slot of plane 0 without a style: a text that a
 // writer may show as bytes.
 inline bool allInPlaneZero(const char16_t* glyphs, size_t length) {
-  unsigned all = 0;
-  for (size_t i = 0; i < length; ++i) all |= glyphs[i];
-  return all < 0x100;
+  return glyphBits(glyphs, length) < 0x100;
 }
 
 inline bool inEveryPlane(char16_t glyph) { return glyph < 0x80; }

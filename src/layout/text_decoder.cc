@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
 #include "core/ascii_case.h"
+#include "core/byte_kernels.h"
 #include "layout/glyph_planes.h"
 #include "layout/glyph_planes_data.h"
 #include "layout/plane_runs.h"
@@ -119,37 +121,80 @@ const uint8_t* copyAscii(const uint8_t* p, const uint8_t* end, GlyphWriter& w) {
   return p;
 }
 
-void decodeUtf8(std::string_view bytes, bool startOfInput, GlyphWriter& w) {
+// The character that ends at p, which a decoding kernel took: ASCII, or a
+// strict sequence of two or three bytes.
+char32_t characterBefore(const uint8_t* p) {
+  if (p[-1] < 0x80) return p[-1];
+  const uint8_t* start = (p[-2] & 0xC0) == 0x80 ? p - 3 : p - 2;
+  return decodeUtf8Sequence(start, p).codePoint;
+}
+
+// The character at p the slow way: a mark, a look-alike, a character
+// without a glyph, four bytes, or a byte outside a valid sequence.
+// Returns where the next one starts.
+const uint8_t* decodeSlowly(const uint8_t* p, const uint8_t* end, GlyphWriter& w) {
+  // Two bytes (Latin, Greek, Cyrillic) are the common sequence.
+  // Their letters are answered by the direct tables, marks aside.
+  if (*p >= 0xC2 && *p < 0xE0 && end - p >= 2 && isContinuation(p[1])) {
+    auto c = static_cast<char32_t>((*p & 0x1F) << 6 | (p[1] & 0x3F));
+    uint16_t code = glyph_data::kDirectSlots[c];
+    bool mark = glyph_data::kCombiningMarkBits[c / 64] >> (c % 64) & 1;
+    if (code != 0 && !mark) {
+      w.put(code, c);
+    } else {
+      w.character(c, 2);
+    }
+    return p + 2;
+  }
+  Utf8Sequence s = decodeUtf8Sequence(p, end);
+  if (s.length == 0) {
+    w.put(0, *p, cp1252ToUnicode(*p));
+    return p + 1;
+  }
+  w.character(s.codePoint, s.length);
+  return p + s.length;
+}
+
+// No character's code: zeros that are never written, which take no memory.
+const GlyphCodeTable& noGlyphCodes() {
+  static std::array<uint16_t, GlyphCodeTable::kSize + 1> none{};
+  static const GlyphCodeTable table{none.data()};
+  return table;
+}
+
+// With kernels, the characters that need only their glyph go a block at a
+// time, the others one at a time between them; without, every character
+// goes one at a time, the ASCII runs aside.
+void decodeUtf8(std::string_view bytes, bool startOfInput, const ByteKernels* kernels,
+                GlyphWriter& w) {
   if (startOfInput && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   auto p = reinterpret_cast<const uint8_t*>(bytes.data());
   auto end = p + bytes.size();
+  // Until a character beyond ASCII comes the kernel has no codes, so it
+  // takes ASCII alone: the table is made for text that needs it, not for
+  // every title, and once made it is used from the start.
+  static std::atomic<const GlyphCodeTable*> made{nullptr};
+  const GlyphCodeTable* table = made.load(std::memory_order_acquire);
+  if (table == nullptr && kernels != nullptr) table = &noGlyphCodes();
   while (p < end) {
-    if (*p < 0x80) {
+    if (kernels != nullptr) {
+      Utf8Decoded d = kernels->decodeUtf8(p, static_cast<size_t>(end - p), *table, w.dst);
+      if (d.bytes != 0) {
+        p += d.bytes;
+        w.dst += d.codes;
+        if (p == end) break;
+        w.previous = characterBefore(p);
+      }
+      if (table == &noGlyphCodes()) {
+        table = &glyphCodeTable();
+        made.store(table, std::memory_order_release);
+        continue;
+      }
+    } else if (*p < 0x80) {
       p = copyAscii(p, end, w);
       continue;
     }
-    // Two bytes (Latin, Greek, Cyrillic) are the common sequence.
-    // Their letters are answered by the direct tables, marks aside.
-    if (*p >= 0xC2 && *p < 0xE0 && end - p >= 2 && isContinuation(p[1])) {
-      auto c = static_cast<char32_t>((*p & 0x1F) << 6 | (p[1] & 0x3F));
-      uint16_t code = glyph_data::kDirectSlots[c];
-      bool mark = glyph_data::kCombiningMarkBits[c / 64] >> (c % 64) & 1;
-      if (code != 0 && !mark) {
-        w.put(code, c);
-      } else {
-        w.character(c, 2);
-      }
-      p += 2;
-      continue;
-    }
-    Utf8Sequence s = decodeUtf8Sequence(p, end);
-    if (s.length == 0) {
-      w.put(0, *p, cp1252ToUnicode(*p));
-      ++p;
-      continue;
-    }
-    w.character(s.codePoint, s.length);
-    p += s.length;
+    p = decodeSlowly(p, end, w);
   }
 }
 
@@ -214,14 +259,8 @@ bool resolveOverstrike(std::u16string& codes, size_t from) {
 }
 
 size_t findLineSeparator(std::string_view bytes) {
-  for (size_t at = bytes.find('\xE2'); at != std::string_view::npos;
-       at = bytes.find('\xE2', at + 1)) {
-    if (at + 2 < bytes.size() && bytes[at + 1] == '\x80' &&
-        (bytes[at + 2] == '\xA8' || bytes[at + 2] == '\xA9')) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
+  size_t at = portableFindSeparator(bytes.data(), bytes.size());
+  return at < bytes.size() ? at : std::string_view::npos;
 }
 
 // The bounds on the second byte are what rule out overlong forms,
@@ -250,20 +289,51 @@ std::optional<TextEncoding> findTextEncoding(std::string_view name) {
   return std::nullopt;
 }
 
+// Made on first use; until then it is zeros, which take no memory.
+const GlyphCodeTable& glyphCodeTable() {
+  struct Built {
+    std::array<uint16_t, GlyphCodeTable::kSize + 1> codes;
+    Built() : codes{} {
+      for (char32_t c = 0; c < 0x80; ++c) codes[c] = static_cast<uint16_t>(c);
+      // findGlyph's two tables, marks left out: they compose.
+      for (char32_t c = 0x80; c < glyph_data::kDirectLimit; ++c) {
+        if (!isCombiningMark(c)) codes[c] = glyph_data::kDirectSlots[c];
+      }
+      for (size_t i = 0; i < glyph_data::kFarSlotCount; ++i) {
+        const glyph_data::FarSlot& f = glyph_data::kFarSlots[i];
+        if (f.codePoint < GlyphCodeTable::kSize && !isCombiningMark(f.codePoint)) {
+          codes[f.codePoint] = static_cast<uint16_t>(f.plane << 8 | f.slot);
+        }
+      }
+    }
+  };
+  static const Built built;
+  static const GlyphCodeTable table{built.codes.data()};
+  return table;
+}
+
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                        std::u16string& out, std::vector<StandIn>* standIns) {
+  return decodeLineCodes(bytes, encoding, startOfInput, out, &bestKernels(), standIns);
+}
+
+size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                       std::u16string& out, const ByteKernels* kernels,
+                       std::vector<StandIn>* standIns) {
   // A glyph a byte at most (a wide '?' and its blank take 3 or 4), but for
-  // a look-alike longer than its bytes, which makes its own room.
+  // a look-alike longer than its bytes, which makes its own room; and the
+  // kernel's slack.
   const size_t first = out.size();
-  out.resize(first + bytes.size());
-  char16_t* dst = out.data() + first;
   if (encoding != TextEncoding::utf8) {
+    out.resize(first + bytes.size());
+    char16_t* dst = out.data() + first;
     for (unsigned char byte : bytes) *dst++ = byte;
     return 0;
   }
-  GlyphWriter w{out, dst};
+  out.resize(first + bytes.size() + kDecodeSlack);
+  GlyphWriter w{out, out.data() + first};
   w.standIns = standIns;
-  decodeUtf8(bytes, startOfInput, w);
+  decodeUtf8(bytes, startOfInput, kernels, w);
   out.resize(static_cast<size_t>(w.dst - out.data()));
   return w.missing;
 }

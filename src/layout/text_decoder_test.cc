@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/byte_kernels.h"
 
 #include "layout/glyph_planes.h"
 #include "layout/plane_runs.h"
@@ -252,6 +258,142 @@ TEST(DecodeLine, Utf8InvalidBytesAreWindows1252) {
   }
 }
 
+// Every kernel this machine runs, the portable one first.
+std::vector<const ByteKernels*> everyKernel() {
+  std::vector<const ByteKernels*> kernels;
+  for (const char* name : {"portable", "sse2", "avx2"}) {
+    if (const ByteKernels* k = kernelsNamed(name)) kernels.push_back(k);
+  }
+  return kernels;
+}
+
+// What the decoding kernels meet: characters that need only their glyph,
+// and all they must leave to the character-at-a-time way.
+const std::vector<std::string> kProbes = {
+    "\xC3\xA9",          // e acute: two bytes, plane 0
+    "\xC5\x82",          // l stroke: two bytes, another plane
+    "\xD0\x96",          // Cyrillic Zhe
+    "\xE2\x82\xAC",      // euro sign: three bytes
+    "\xE2\x80\x94",      // em dash
+    "\xC2\x80",          // U+0080, the first of two bytes
+    "\xDF\xBF",          // U+07FF, the last
+    "\xE0\xA0\x80",      // U+0800, the first of three
+    "\xED\x9F\xBF",      // U+D7FF, below the surrogates
+    "\xEF\xBF\xBF",      // U+FFFF
+    "e\xCC\x81",         // a mark composing with ASCII
+    "\xC3\xA9\xCC\x81",  // a mark that does not compose
+    "\xEF\xBB\xBF",      // byte order mark inside a line
+    "\xC2\xAD",          // soft hyphen
+    "\xE2\x80\x89",      // thin space: a look-alike
+    "\xEF\xAC\x81",      // fi ligature: two glyphs
+    "\xE4\xB8\xAD",      // wide, without a glyph
+    "\xF0\x9F\x98\x80",  // four bytes
+    // Lone bytes, overlong forms (two, three and four bytes), surrogates,
+    // above U+10FFFF, cut short, cut by another character, control bytes.
+    "\x80", "\xBF", "\xFF", "\xFE", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xE0\x9F\xBF",
+    "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+    "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xE2\x82x", "\xC3\xC3\xA9", "\x01\x7F\t\f"};
+
+struct Decoded {
+  std::u16string codes;
+  size_t missing;
+  std::vector<StandIn> standIns;
+};
+
+Decoded decodeWith(std::string_view bytes, bool startOfInput, const ByteKernels* kernels) {
+  Decoded d;
+  d.missing =
+      decodeLineCodes(bytes, TextEncoding::utf8, startOfInput, d.codes, kernels, &d.standIns);
+  return d;
+}
+
+// Each probe at every offset of two blocks and across their edges, after
+// and before ASCII, two- and three-byte text: every kernel decodes the line
+// as the character-at-a-time way does.
+TEST(DecodeKernels, AgreeWithOneCharacterAtATime) {
+  const std::vector<std::string> backgrounds = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xD0\x96x"};
+  for (const ByteKernels* kernels : everyKernel()) {
+    for (const std::string& background : backgrounds) {
+      std::string filler;
+      while (filler.size() < 80) filler += background;
+      for (const std::string& probe : kProbes) {
+        for (size_t at = 0; at <= 40; ++at) {
+          for (size_t after : {0, 1, 2, 17, 40}) {
+            // Bytes, not characters, of filler: a cut character too.
+            std::string line = filler.substr(0, at) + probe + filler.substr(0, after);
+            for (bool start : {false, true}) {
+              Decoded want = decodeWith(line, start, nullptr);
+              Decoded got = decodeWith(line, start, kernels);
+              ASSERT_EQ(got.codes, want.codes) << kernels->name << " on " << line;
+              ASSERT_EQ(got.missing, want.missing) << kernels->name << " on " << line;
+              ASSERT_EQ(got.standIns, want.standIns) << kernels->name << " on " << line;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The kernels take what needs only its glyph, whole, and stop right before
+// the first other character, which the character-at-a-time way then takes.
+TEST(DecodeKernels, TakeWhatNeedsOnlyItsGlyph) {
+  std::string text;
+  const char* pieces[] = {"Gr\xC3\xB6\xC3\x9F" "e ", "\xD0\x9C\xD0\xBE\xD1\x81", " \xE2\x82\xAC",
+                          "\xE2\x80\x94", "ja\xC5\xBA\xC5\x84 ", "\xCE\xBB\xCF\x8C", "(x) "};
+  for (int i = 0; i < 40; ++i) text += pieces[i % std::size(pieces)];
+  const GlyphCodeTable& table = glyphCodeTable();
+  for (const ByteKernels* kernels : everyKernel()) {
+    for (size_t stop : {0, 5, 16, 31, 100}) {
+      while ((static_cast<unsigned char>(text[stop]) & 0xC0) == 0x80) ++stop;  // a whole character
+      std::string line = text;
+      line.insert(stop, "\xCC\x81");  // a mark: it composes, the slow way
+      std::u16string out(line.size() + kDecodeSlack, u'\0');
+      auto bytes = reinterpret_cast<const uint8_t*>(line.data());
+      Utf8Decoded d = kernels->decodeUtf8(bytes, line.size(), table, out.data());
+      EXPECT_EQ(d.bytes, stop) << kernels->name;
+      Decoded want = decodeWith(line.substr(0, stop), false, nullptr);
+      EXPECT_EQ(out.substr(0, d.codes), want.codes) << kernels->name;
+      d = kernels->decodeUtf8(bytes + stop + 2, line.size() - stop - 2, table, out.data());
+      EXPECT_EQ(d.bytes, line.size() - stop - 2) << kernels->name << " after the mark";
+    }
+  }
+}
+
+// The formatter looks for tabs in a line's bytes: no character beyond
+// ASCII may decode to one, through its glyph or a look-alike.
+TEST(DecodeLine, OnlyATabByteIsATab) {
+  for (char32_t c = 0x80; c < 0x30000; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    std::string bytes;
+    appendUtf8(bytes, c);
+    Decoded d = decodeWith(bytes, false, nullptr);
+    ASSERT_EQ(d.codes.find(u'\t'), std::u16string::npos) << std::hex << static_cast<uint32_t>(c);
+  }
+}
+
+// A kernel reads nothing past the bytes it is given: they end where an
+// unreadable page begins, and every length ends there.
+TEST(DecodeKernels, ReadNothingPastTheEnd) {
+  auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* mapped = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  auto* base = static_cast<uint8_t*>(mapped);
+  ASSERT_EQ(mprotect(base + page, page, PROT_NONE), 0);
+  std::string text;
+  while (text.size() < 100) text += "ab\xC3\xA9\xE2\x82\xAC";
+  std::u16string out(text.size() + kDecodeSlack, u'\0');
+  for (const ByteKernels* kernels : everyKernel()) {
+    for (size_t n = 0; n <= text.size(); ++n) {
+      uint8_t* at = base + page - n;
+      std::memcpy(at, text.data() + text.size() - n, n);
+      Utf8Decoded d = kernels->decodeUtf8(at, n, glyphCodeTable(), out.data());
+      EXPECT_LE(d.bytes, n) << kernels->name;
+    }
+  }
+  munmap(mapped, 2 * page);
+}
+
 // The codes as the tests below spell them: a styled character in braces
 // with b, u or bu before it, a backspace ^H, any other code as UTF-8 of its
 // slot's character.
@@ -322,6 +464,20 @@ TEST(Overstrike, FindsLineSeparators) {
   EXPECT_EQ(findLineSeparator("\xE2\x82\xAC\xE2\x80\xA9"), 3u);
   EXPECT_EQ(findLineSeparator("\xE2\x80\xAA \xE2\x80"), std::string_view::npos);
   EXPECT_EQ(findLineSeparator("plain"), std::string_view::npos);
+  // At every offset of a long line of dashes, and a paragraph separator cut short after it.
+  for (size_t at = 0; at <= 40; ++at) {
+    std::string line;
+    for (size_t i = 0; i < at; ++i) line += i % 4 == 0 ? "\xE2\x80\x94" : "a";
+    size_t separator = line.size();
+    line += "\xE2\x80\xA9" + std::string(at % 5, '-') + "\xE2\x80";
+    EXPECT_EQ(findLineSeparator(line), separator) << at;
+    std::string_view after = std::string_view(line).substr(separator + 1);
+    EXPECT_EQ(findLineSeparator(after), std::string_view::npos);
+    for (const ByteKernels* kernels : everyKernel()) {
+      EXPECT_EQ(kernels->findSeparator(line.data(), line.size()), separator) << kernels->name;
+      EXPECT_EQ(kernels->findSeparator(after.data(), after.size()), after.size()) << kernels->name;
+    }
+  }
 }
 
 }  // namespace

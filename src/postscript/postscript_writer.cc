@@ -159,16 +159,17 @@ void PostScriptWriter::putText(const LineSlot& slot, size_t blanks, const char* 
 // plane 0 is written as any other text.
 void PostScriptWriter::putGlyphs(const LineSlot& slot, size_t blanks, const char16_t* glyphs,
                                  size_t length) {
-  if (anyStyled(glyphs, length)) [[unlikely]] {
+  unsigned all = glyphBits(glyphs, length);
+  if ((all & kGlyphStyles) != 0) [[unlikely]] {
     putStyled(slot, blanks, glyphs, length);
     return;
   }
-  if (allInPlaneZero(glyphs, length)) {
+  if (all < 0x100) {  // allInPlaneZero
     bytes_.assign(glyphs, glyphs + length);
     putText(slot, blanks, bytes_.data(), length);
     return;
   }
-  char* p = putRuns(reserveCommand(runsRoom(length) + kLineEndRoom), glyphs, length);
+  char* p = putGlyphRuns(reserveCommand(runsRoom(length) + kLineEndRoom), glyphs, length);
   p = putSlot(p, slotText(slot));
   *p++ = ' ';
   out_.commit(quillpage::putText(formatDecimal(p, static_cast<int64_t>(blanks)), " R\n"));
@@ -195,7 +196,7 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
     bool runs = !allInPlaneZero(unstyled_.data(), n);
     char* p = reserveCommand(runsRoom(n) + kLineEndRoom);
     if (runs) {
-      p = putRuns(p, unstyled_.data(), n);
+      p = putGlyphRuns(p, unstyled_.data(), n);
     } else {
       bytes_.assign(unstyled_.begin(), unstyled_.end());
       p = putLiteral(p, bytes_.data(), n);
@@ -215,6 +216,13 @@ void PostScriptWriter::putStyled(const LineSlot& slot, size_t blanks, const char
     }
     i = end;
   }
+}
+
+// The line end's room takes what the kernel stores past the runs.
+char* PostScriptWriter::putGlyphRuns(char* p, const char16_t* glyphs, size_t length) const {
+  static_assert(kLineEndRoom >= kRunOverStore);
+  if (kernels_ == nullptr) return putRuns(p, glyphs, length);
+  return kernels_->putRuns(p, glyphs, length);
 }
 
 void PostScriptWriter::putPlain(const LineSlot& slot, size_t blanks, const char* text,

@@ -56,6 +56,9 @@ class PostScriptWriter final : public DocumentWriter {
   // Room for a command, with the continuation mark waiting for it in front.
   char* reserveCommand(size_t room);
   void putStyled(const LineSlot& slot, size_t blanks, const char16_t* glyphs, size_t length);
+  // The runs of glyphs beyond plane 0 (document_text.h putRuns), by the
+  // kernels when there are some.
+  char* putGlyphRuns(char* p, const char16_t* glyphs, size_t length) const;
 
   OutputSink& out_;
   const PageGeometry& geometry_;

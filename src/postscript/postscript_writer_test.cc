@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "layout/geometry_for_tests.h"
 #include "layout/glyph_planes.h"
@@ -241,6 +242,43 @@ TEST_F(Runs, ContinuationPiecesMarkedOnce) {
             "78700 2500 K [" + zh + " (" + slots(U"ж") + ") 0 (\xE9)] 78700 2500 0 R\n");
   EXPECT_EQ(written(U" é", false), "78700 2500 K (\xE9) 78700 2500 1 L\n");
   EXPECT_EQ(written(U"  ", false), "");
+}
+
+// Every kernel's runs are putRuns's: codes of several planes, escapes and
+// control bytes, at every offset of a step and across steps, and runs
+// ending there.
+TEST(RunKernels, AgreeWithPutRuns) {
+  const std::u16string alphabet = {u'a', u' ', u'(', u')', u'\\', 0x01, 0x7F, 0x00E9,
+                                   glyphs(U"ж")[0], glyphs(U"─")[0], glyphs(U"ł")[0], u'x'};
+  std::vector<std::u16string> texts;
+  for (size_t length = 0; length <= 40; ++length) {
+    for (char16_t background : {u'a', glyphs(U"ж")[0]}) {
+      std::u16string plain(length, background);
+      texts.push_back(plain);
+      for (size_t at = 0; at < length; ++at) {
+        for (char16_t c : alphabet) {
+          std::u16string t = plain;
+          t[at] = c;
+          texts.push_back(t);
+          if (at + 5 < length) t[at + 5] = glyphs(U"─")[0];  // a second run after it
+          texts.push_back(t);
+        }
+      }
+    }
+  }
+  for (const char* name : {"portable", "sse2", "avx2"}) {
+    const ByteKernels* kernels = kernelsNamed(name);
+    if (kernels == nullptr) continue;
+    for (const std::u16string& text : texts) {
+      std::string want(runsRoom(text.size()), '\0');
+      want.resize(static_cast<size_t>(putRuns(want.data(), text.data(), text.size()) - want.data()));
+      std::vector<char16_t> exact(text.begin(), text.end());  // a read past it is caught
+      std::string got(runsRoom(text.size()) + kRunOverStore, '\0');
+      got.resize(static_cast<size_t>(kernels->putRuns(got.data(), exact.data(), text.size()) -
+                                     got.data()));
+      ASSERT_EQ(got, want) << name << " on " << text.size() << " codes";
+    }
+  }
 }
 
 TEST(DocumentText, StringOrArrayOfRuns) {

@@ -145,10 +145,31 @@ template <typename Char>
   return position;
 }
 
+bool hasTab(std::string_view text) { return text.find('\t') != std::string_view::npos; }
+
+// Four codes a step: a lane that equals the tab's is a zero lane of the
+// difference, which borrows into its top bit.
+bool hasTab(std::u16string_view codes) {
+  constexpr uint64_t kLaneOnes = 0x0001000100010001u;
+  constexpr uint64_t kLaneTops = 0x8000800080008000u;
+  size_t i = 0;
+  for (; i + 4 <= codes.size(); i += 4) {
+    uint64_t word;
+    std::memcpy(&word, codes.data() + i, sizeof word);
+    word ^= kLaneOnes * '\t';
+    if ((word - kLaneOnes) & ~word & kLaneTops) return true;
+  }
+  for (; i < codes.size(); ++i) {
+    if (codes[i] == u'\t') return true;
+  }
+  return false;
+}
+
+// tabs: whether the text holds a tab, when the caller knows.
 template <typename Char>
 void layOutLine(PageCursor& cursor, std::basic_string_view<Char> text,
-                std::basic_string<Char>& tabScratch) {
-  if (text.find(Char('\t')) != std::basic_string_view<Char>::npos) {
+                std::basic_string<Char>& tabScratch, bool tabs) {
+  if (tabs) {
     PieceCutter<Char> cutter(cursor, tabScratch);
     expandTabs(text, cursor.geometry().tabStop, 0, cutter);
     cutter.finish();
@@ -194,25 +215,36 @@ void numberMarks(const std::u16string& codes, std::vector<StandIn>& standIns) {
   }
 }
 
-// A UTF-8 line beyond ASCII: decoded to one glyph a column, then laid out as
-// bytes when plane 0 holds every glyph, else as (plane << 8 | slot). The
-// characters printed as '?' go to the writer beside it.
+// The number prefix as the first codes; assign() from a range of bytes
+// measured several times slower, by way of a string it makes.
+void startWithPrefix(std::u16string& codes, std::string_view prefix) {
+  codes.resize(prefix.size());
+  std::copy(prefix.begin(), prefix.end(), codes.begin());
+}
+
+// A UTF-8 line beyond ASCII: decoded to one glyph a column by the kernels
+// of the fast path, then laid out as bytes when plane 0 holds every glyph,
+// else as (plane << 8 | slot). The characters printed as '?' go to the
+// writer beside it.
 size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::string_view text,
                          bool startOfInput, LineScratch& scratch) {
-  scratch.wide.assign(prefix.begin(), prefix.end());
+  startWithPrefix(scratch.wide, prefix);
   scratch.standIns.clear();
-  size_t missing =
-      decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide, &scratch.standIns);
+  size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide,
+                                   cursor.kernels() ? cursor.kernels() : &bestKernels(),
+                                   &scratch.standIns);
   bool standIns = !scratch.standIns.empty();
   if (standIns) [[unlikely]] {
     numberMarks(scratch.wide, scratch.standIns);
     cursor.noteStandIns(scratch.standIns);
   }
+  // A tab is a code only where it is a byte: no glyph or look-alike is one.
+  bool tabs = hasTab(text);
   if (allInPlaneZero(scratch.wide.data(), scratch.wide.size())) {
     scratch.bytes.assign(scratch.wide.begin(), scratch.wide.end());
-    layOutLine(cursor, std::string_view(scratch.bytes), scratch.tabs);
+    layOutLine(cursor, std::string_view(scratch.bytes), scratch.tabs, tabs);
   } else {
-    layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs);
+    layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs, tabs);
   }
   if (standIns) [[unlikely]] {
     scratch.standIns.clear();
@@ -229,7 +261,8 @@ bool formatOverstruck(PageCursor& cursor, std::string_view prefix, std::string_v
   scratch.wide.assign(prefix.begin(), prefix.end());
   size_t lost = decodeLineCodes(text, cursor.geometry().encoding, startOfInput, scratch.wide);
   if (!resolveOverstrike(scratch.wide, prefix.size())) return false;
-  layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs);
+  std::u16string_view codes(scratch.wide);
+  layOutLine(cursor, codes, scratch.wideTabs, hasTab(codes));
   missing = lost;
   return true;
 }
@@ -247,7 +280,7 @@ size_t formatText(PageCursor& cursor, std::string_view prefix, std::string_view 
   }
   // The prefix stands in the buffer right before the text.
   std::string_view line(prefix.data(), prefix.size() + text.size());
-  layOutLine(cursor, line, scratch.tabs);
+  layOutLine(cursor, line, scratch.tabs, hasTab(line));
   return 0;
 }
 
@@ -524,8 +557,13 @@ uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title,
   cursor.beginFile(title);
   bool highSpecial = geometry.encoding == TextEncoding::utf8;
   const PlainShape shape = plainShape(geometry, lineNumbers);
+  // After a line beyond ASCII the next is likely one too: the fast path,
+  // which would only find it not plain, is tried again after an ASCII line.
+  bool tryPlain = true;
+  FindSeparatorKernel findSeparator =
+      cursor.kernels() != nullptr ? cursor.kernels()->findSeparator : portableFindSeparator;
   for (;; lines.startOfInput = false) {
-    if (cursor.kernels() != nullptr) {
+    if (cursor.kernels() != nullptr && tryPlain) {
       uint32_t first = lines.lineNumber;
       for (;;) {
         PlainLines plain = in.plainLines(limit, *cursor.kernels(), highSpecial);
@@ -547,11 +585,11 @@ uint64_t formatFile(InputSource& in, PageCursor& cursor, std::string_view title,
     size_t length = textStart[count - 1] == '\n' ? count - 1 : count;
     char* from = textStart;
     bool plain = highSpecial && isAscii(std::string_view(from, length));
+    tryPlain = !highSpecial || plain;
     if (highSpecial && !plain) {
       // A line or paragraph separator ends a line as a line feed does; the
       // next line's number prefix goes over the one laid out.
-      for (size_t at;
-           (at = findLineSeparator(std::string_view(from, length))) != std::string_view::npos;) {
+      for (size_t at; (at = findSeparator(from, length)) != length;) {
         missingGlyphs += formatShortLine(cursor, from, at, false, lines, scratch);
         from += at + kLineSeparatorLength;
         length -= at + kLineSeparatorLength;
