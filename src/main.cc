@@ -1,7 +1,9 @@
+#include <unistd.h>
+
 #include <csignal>
-#include <iostream>
 
 #include "cli/driver.h"
+#include "core/text_stream.h"
 
 extern char** environ;
 
@@ -17,7 +19,6 @@ int main(int argc, char** argv) {
       env.variables.emplace(text.substr(0, equals), text.substr(equals + 1));
     }
   }
-  int status = quillpage::run(argc, argv, env, std::cout, std::cerr);
-  std::cout.flush();
-  return status;
+  quillpage::DescriptorTextStream out(STDOUT_FILENO), err(STDERR_FILENO);
+  return quillpage::run(argc, argv, env, out, err);
 }
