@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/byte_kernels.h"
@@ -21,11 +24,27 @@
 
 namespace quillpage {
 
+// Makes the elements of a growing vector without a value: the block
+// buffer's bytes are each read into before they are looked at, so a small
+// input touches only the pages its bytes fill, not all of the block.
+template <typename T>
+struct UnsetElements : std::allocator<T> {
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using BlockBytes = std::vector<char, UnsetElements<char>>;
+
 // The buffers of an input, handed from one input to the next of a run so
 // that a file costs its bytes and not a round trip of its memory to the
 // system.
 struct InputBuffers {
-  std::vector<char> bytes;
+  BlockBytes bytes;
   std::vector<uint64_t> specials;
 };
 
@@ -123,6 +142,7 @@ class InputSource {
   void lookForUtf8(const char* line, size_t length);
   bool fill();  // false at the end of the input or after an error
   bool readAfterUnread();
+  void clearOverRead();  // zeros the kKernelOverRead bytes behind end_
   void classify(const ByteKernels& kernels, bool highSpecial);
   ssize_t readBlock(char* data, size_t size);
   // The offset of the next CR or byte 26 in the buffer, else end_.
@@ -139,7 +159,7 @@ class InputSource {
   Run classifyRun();
 
   BlockReader reader_;  // empty: read(2) on fd_
-  std::vector<char> buffer_;
+  BlockBytes buffer_;  // the over-read room behind end_ holds zeros or earlier bytes
   size_t begin_ = 0;
   size_t end_ = 0;
   size_t capacity_ = 0;  // what reads may fill; the over-read room lies behind
