@@ -13,38 +13,20 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
-#include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/byte_kernels.h"
+#include "core/unset_bytes.h"
 #include "layout/plain_lines.h"
 
 namespace quillpage {
-
-// Makes the elements of a growing vector without a value: the block
-// buffer's bytes are each read into before they are looked at, so a small
-// input touches only the pages its bytes fill, not all of the block.
-template <typename T>
-struct UnsetElements : std::allocator<T> {
-  template <typename U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
-using BlockBytes = std::vector<char, UnsetElements<char>>;
 
 // The buffers of an input, handed from one input to the next of a run so
 // that a file costs its bytes and not a round trip of its memory to the
 // system.
 struct InputBuffers {
-  BlockBytes bytes;
+  UnsetBytes bytes;
   std::vector<uint64_t> specials;
 };
 
@@ -159,7 +141,7 @@ class InputSource {
   Run classifyRun();
 
   BlockReader reader_;  // empty: read(2) on fd_
-  BlockBytes buffer_;  // the over-read room behind end_ holds zeros or earlier bytes
+  UnsetBytes buffer_;  // the over-read room behind end_ holds zeros or earlier bytes
   size_t begin_ = 0;
   size_t end_ = 0;
   size_t capacity_ = 0;  // what reads may fill; the over-read room lies behind
