@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "cli/driver.h"
+#include "core/environment.h"
 #include "core/text_stream.h"
 
 extern char** environ;
@@ -12,13 +13,7 @@ int main(int argc, char** argv) {
   // failed write: reported, and a half-written replacement removed.
   std::signal(SIGXFSZ, SIG_IGN);
   quillpage::Environment env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string_view text(*entry);
-    size_t equals = text.find('=');
-    if (equals != std::string_view::npos) {
-      env.variables.emplace(text.substr(0, equals), text.substr(equals + 1));
-    }
-  }
+  env.process = environ;
   quillpage::DescriptorTextStream out(STDOUT_FILENO), err(STDERR_FILENO);
   return quillpage::run(argc, argv, env, out, err);
 }
