@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 #include "cli/env_options.h"
+#include "core/text_stream.h"
 
 using namespace quillpage;
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so a read past the terminating NUL is caught.
   char* text = new char[original.size() + 1];
   std::memcpy(text, original.c_str(), original.size() + 1);
-  std::ostringstream err;
+  StringTextStream err;
   size_t covered = 0;  // characters of the text accounted for
   char* cursor = text;
   while (char* word = nextEnvWord(cursor, err)) {

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
 #include "core/job_end.h"
+#include "core/text_stream.h"
 
 using namespace quillpage;
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size vector, so reading past its end is caught.
   auto* vector = new const char*[words.size()];
   for (size_t i = 0; i < words.size(); ++i) vector[i] = words[i].c_str();
-  std::ostringstream out, err;
+  StringTextStream out, err;
   Job job{"qp", out, err, {}};
   int count = static_cast<int>(words.size());
   const char* const* position = vector;

@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 #include <csignal>
-#include <iostream>
 
 #include "cli/driver.h"
+#include "core/environment.h"
+#include "core/text_stream.h"
 
 extern char** environ;
 
@@ -10,14 +13,7 @@ int main(int argc, char** argv) {
   // failed write: reported, and a half-written replacement removed.
   std::signal(SIGXFSZ, SIG_IGN);
   quillpage::Environment env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string_view text(*entry);
-    size_t equals = text.find('=');
-    if (equals != std::string_view::npos) {
-      env.variables.emplace(text.substr(0, equals), text.substr(equals + 1));
-    }
-  }
-  int status = quillpage::run(argc, argv, env, std::cout, std::cerr);
-  std::cout.flush();
-  return status;
+  env.process = environ;
+  quillpage::DescriptorTextStream out(STDOUT_FILENO), err(STDERR_FILENO);
+  return quillpage::run(argc, argv, env, out, err);
 }

@@ -332,12 +332,12 @@ bool copyThrough(InputSource& in, OutputSink& out) {
   return in.error() == 0;
 }
 
-void reportSystemError(std::ostream& err, std::string_view name, int error) {
+void reportSystemError(TextStream& err, std::string_view name, int error) {
   err << systemErrorText(name, error);
 }
 
-int run(int argc, const char* const* argv, const Environment& env, std::ostream& out,
-        std::ostream& err) {
+int run(int argc, const char* const* argv, const Environment& env, TextStream& out,
+        TextStream& err) {
   Job job{programNameFrom(argc > 0 ? argv[0] : ""), out, err, {}};
   try {
     return runJob(job, argc, argv, env);

@@ -3,13 +3,13 @@
 // and never ends the process itself.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "cli/job.h"
 #include "core/environment.h"
 #include "core/output_sink.h"
+#include "core/text_stream.h"
 #include "text/input_source.h"
 
 namespace quillpage {
@@ -22,9 +22,9 @@ std::string programNameFrom(std::string_view word0);
 bool copyThrough(InputSource& in, OutputSink& out);
 
 // "name: system text" for the errno of a failed open or read.
-void reportSystemError(std::ostream& err, std::string_view name, int error);
+void reportSystemError(TextStream& err, std::string_view name, int error);
 
-int run(int argc, const char* const* argv, const Environment& env, std::ostream& out,
-        std::ostream& err);
+int run(int argc, const char* const* argv, const Environment& env, TextStream& out,
+        TextStream& err);
 
 }  // namespace quillpage

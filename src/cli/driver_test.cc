@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "core/text_stream.h"
 #include "core/version.h"
 
 namespace quillpage {
@@ -29,7 +28,7 @@ TEST(CopyThrough, CopiesEveryByte) {
 }
 
 TEST(ReportSystemError, NameAndSystemText) {
-  std::ostringstream err;
+  StringTextStream err;
   reportSystemError(err, "missing.txt", ENOENT);
   reportSystemError(err, "", EACCES);
   EXPECT_EQ(err.str(), "missing.txt: No such file or directory\nPermission denied\n");
@@ -64,7 +63,7 @@ TEST(Run, FailuresBecomeStatuses) {
        "Courier-Oblique, Courier-BoldOblique, Helvetica-Bold, Times-Roman or Times-Bold)\n"},
   };
   for (const auto& c : cases) {
-    std::ostringstream out, err;
+    StringTextStream out, err;
     Environment env;
     EXPECT_EQ(run(static_cast<int>(c.argv.size()), c.argv.data(), env, out, err), c.status)
         << c.argv[1];

@@ -29,7 +29,7 @@ struct QuoteState {
 
 }  // namespace
 
-char* nextEnvWord(char*& cursor, std::ostream& err) {
+char* nextEnvWord(char*& cursor, TextStream& err) {
   while (isBlank(*cursor)) ++cursor;
   if (*cursor == '\0') return nullptr;
   char* word = cursor;

@@ -4,17 +4,17 @@
 // and backslashes stay in the words.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "cli/job.h"
+#include "core/text_stream.h"
 
 namespace quillpage {
 
 // Cuts the next word out of the text in place (its ending blank becomes a
 // NUL) and moves the cursor past it. Null when only blanks remain. Warns on
 // err when the word ends inside a quote.
-char* nextEnvWord(char*& cursor, std::ostream& err);
+char* nextEnvWord(char*& cursor, TextStream& err);
 
 // Applies the options of the text, as parseOptions does for the command
 // line; the words after the options are dropped.

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "core/job_end.h"
+#include "core/text_stream.h"
 
 namespace quillpage {
 namespace {
 
 std::vector<std::string> words(std::string text, std::string* warnings = nullptr) {
-  std::ostringstream err;
+  StringTextStream err;
   std::vector<std::string> found;
   char* cursor = text.data();
   while (char* word = nextEnvWord(cursor, err)) found.emplace_back(word);
@@ -58,7 +58,7 @@ TEST(NextEnvWord, UnmatchedQuoteRunsToTheEndWithOneWarning) {
 }
 
 TEST(NextEnvWord, CutsInPlace) {
-  std::ostringstream err;
+  StringTextStream err;
   std::string text = "ab cd";
   char* cursor = text.data();
   char* first = nextEnvWord(cursor, err);
@@ -68,7 +68,7 @@ TEST(NextEnvWord, CutsInPlace) {
 }
 
 TEST(ParseEnvOptions, WordsAfterAFileWordAreDropped) {
-  std::ostringstream out, err;
+  StringTextStream out, err;
   Job job{"qp", out, err, {}};
   parseEnvOptions(job, "-2 report.txt -r");
   EXPECT_EQ(job.settings.columns, 2);
@@ -81,7 +81,7 @@ TEST(ParseEnvOptions, WordsAfterAFileWordAreDropped) {
 
 TEST(ParseEnvOptions, UsageErrorsEndTheRun) {
   for (const char* text : {"-q -2", "-2 -p"}) {
-    std::ostringstream out, err;
+    StringTextStream out, err;
     Job job{"qp", out, err, {}};
     EXPECT_THROW(parseEnvOptions(job, text), JobEnd) << text;
   }

@@ -1,6 +1,5 @@
 #include "cli/options.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -131,12 +130,10 @@ void scanWord(Job& job, int& count, const char* const*& position) {
 // Writes text to standard output and ends the run: status 0, or 1 with a
 // message naming stdout when it cannot be written.
 [[noreturn]] void writeAndEnd(Job& job, const std::string& text) {
-  errno = 0;
   job.out << text;
-  job.out.flush();
   if (!job.out) {
-    int error = errno != 0 ? errno : EIO;
-    throw JobEnd{1, diagnostic(job.programName, std::string("stdout: ") + std::strerror(error))};
+    throw JobEnd{1, diagnostic(job.programName,
+                               std::string("stdout: ") + std::strerror(job.out.error()))};
   }
   throw JobEnd{0, ""};
 }
@@ -213,7 +210,6 @@ void help(Job& job) { writeAndEnd(job, helpText(job.programName)); }
 
 void showVersion(Job& job) {
   job.err << versionText << '\n';
-  job.err.flush();
   // A failed write to standard error cannot be reported; the status tells.
   throw JobEnd{job.err ? 0 : 1, ""};
 }

@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "core/job_end.h"
+#include "core/text_stream.h"
 #include "core/version.h"
 
 namespace quillpage {
 namespace {
 
 struct Scan {
-  std::ostringstream out, err;
+  StringTextStream out, err;
   Job job{"qp", out, err, {}};
   int count = 0;
   int position = 0;             // index of the word the scan stopped at
@@ -289,13 +290,13 @@ TEST(Help, NamesEveryOptionOfTheUsageLine) {
 // A text that cannot be written turns the informational end into a failure.
 TEST(ParseOptions, InformationalTextThatCannotBeWritten) {
   Scan usage;
-  usage.out.setstate(std::ios::badbit);
+  usage.out.failWith(ENOSPC);
   usage.run({"-h"});
   ASSERT_TRUE(usage.ended);
   EXPECT_EQ(usage.ended->status, 1);
-  EXPECT_EQ(usage.ended->diagnostic.rfind("qp: stdout: ", 0), 0u) << usage.ended->diagnostic;
+  EXPECT_EQ(usage.ended->diagnostic, "qp: stdout: No space left on device\n");
   Scan version;
-  version.err.setstate(std::ios::badbit);
+  version.err.failWith(ENOSPC);
   version.run({"-V"});
   ASSERT_TRUE(version.ended);
   EXPECT_EQ(version.ended->status, 1);

@@ -8,6 +8,10 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// glibc's header is written in C; g++ takes its _Bool, clang++ does not.
+#if defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace quillpage {
@@ -185,13 +189,28 @@ constexpr ByteKernels kAvx2 = {"avx2",         avx2Classify, avx2EscapeCopy,
 
 }  // namespace
 
+// glibc has asked the processor already, as it chose its own string
+// functions, and answers from what it keeps. __builtin_cpu_supports would
+// link in a start-up routine that asks again, and CPUID is slow where it
+// traps to a hypervisor: a dozen of them cost a small run more than its
+// formatting.
+bool cpuHasAvx2() {
+#if defined(CPU_FEATURE_ACTIVE)
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  return __builtin_cpu_supports("avx2");
+#endif
+}
+
 const ByteKernels* x86KernelsNamed(std::string_view name) {
   if (name == kSse2.name) return &kSse2;  // every x86-64 has SSE2
-  if (name == kAvx2.name && __builtin_cpu_supports("avx2")) return &kAvx2;
+  if (name == kAvx2.name && cpuHasAvx2()) return &kAvx2;
   return nullptr;
 }
 
 #else
+
+bool cpuHasAvx2() { return false; }
 
 const ByteKernels* x86KernelsNamed(std::string_view) { return nullptr; }
 

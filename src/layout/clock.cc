@@ -34,7 +34,7 @@ std::string twoDigits(int value) {
   return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
-std::tm documentTime(const Environment& env, const std::string& programName, std::ostream& err) {
+std::tm documentTime(const Environment& env, const std::string& programName, TextStream& err) {
   if (const std::string* fixed = env.find("SOURCE_DATE_EPOCH")) {
     if (auto calendar = fixedMoment(*fixed)) return *calendar;
     err << diagnostic(programName, "SOURCE_DATE_EPOCH: invalid value");

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <ctime>
-#include <ostream>
 #include <string>
 
 #include "core/environment.h"
+#include "core/text_stream.h"
 
 namespace quillpage {
 
@@ -19,7 +19,7 @@ struct DateTexts {
 
 // Reads the clock once. An invalid SOURCE_DATE_EPOCH is reported on err and
 // the current time is used.
-std::tm documentTime(const Environment& env, const std::string& programName, std::ostream& err);
+std::tm documentTime(const Environment& env, const std::string& programName, TextStream& err);
 
 // English names whatever the locale.
 DateTexts makeDateTexts(const std::tm& when);

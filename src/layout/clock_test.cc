@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "core/text_stream.h"
 
 namespace quillpage {
 namespace {
@@ -11,7 +11,7 @@ TEST(DocumentTime, SourceDateEpochFixesTheMomentInUtc) {
   Environment env;
   env.variables["SOURCE_DATE_EPOCH"] = "723694500";
   env.variables["TZ"] = "America/New_York";
-  std::ostringstream err;
+  StringTextStream err;
   DateTexts texts = makeDateTexts(documentTime(env, "qp", err));
   EXPECT_EQ(texts.creationDate, "Mon Dec 07 02:15:00 1992");
   EXPECT_EQ(texts.dateText, "07 Dec 92");
@@ -23,7 +23,7 @@ TEST(DocumentTime, InvalidValuesAreReported) {
   for (const char* value : {"", "12x", "-5", "+5", " 5", "99999999999999999999999"}) {
     Environment env;
     env.variables["SOURCE_DATE_EPOCH"] = value;
-    std::ostringstream err;
+    StringTextStream err;
     documentTime(env, "qp", err);
     EXPECT_EQ(err.str(), "qp: SOURCE_DATE_EPOCH: invalid value\n") << value;
   }

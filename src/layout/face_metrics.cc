@@ -26,6 +26,9 @@ int16_t glyphWidth(const FaceMetrics& face, const char* glyphName) {
   return it->width;
 }
 
-const char* standardGlyphName(uint8_t code) { return face_data::kStandardEncoding[code]; }
+const char* standardGlyphName(uint8_t code) {
+  const char* name = face_data::kStandardEncoding[code];
+  return name[0] != '\0' ? name : nullptr;
+}
 
 }  // namespace quillpage

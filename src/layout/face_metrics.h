@@ -11,8 +11,13 @@
 
 namespace quillpage {
 
+// The name is held in place rather than pointed at: a table of pointers
+// would be relocated, page by page, at every start of the program, used or
+// not. The longest name of these faces has 20 characters.
+inline constexpr size_t kGlyphNameRoom = 22;
+
 struct GlyphWidth {
-  const char* name;
+  char name[kGlyphNameRoom];
   int16_t width;
 };
 

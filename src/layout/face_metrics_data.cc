@@ -530,16 +530,16 @@ const GlyphWidth kTimesBoldWidths[] = {  // NimbusRoman-Bold
     {"zcaron", 444}, {"zdotaccent", 444}, {"zero", 500}, {"zerosuperior", 300}, {"zeta", 413},
 };
 
-// The faces' own encoding, code by code (AdobeStandardEncoding); nullptr: none.
-const char* const kStandardEncoding[256] = {
-    nullptr, nullptr, nullptr, nullptr,  // 0x00
-    nullptr, nullptr, nullptr, nullptr,  // 0x04
-    nullptr, nullptr, nullptr, nullptr,  // 0x08
-    nullptr, nullptr, nullptr, nullptr,  // 0x0c
-    nullptr, nullptr, nullptr, nullptr,  // 0x10
-    nullptr, nullptr, nullptr, nullptr,  // 0x14
-    nullptr, nullptr, nullptr, nullptr,  // 0x18
-    nullptr, nullptr, nullptr, nullptr,  // 0x1c
+// The faces' own encoding, code by code (AdobeStandardEncoding); "": none.
+const char kStandardEncoding[256][kGlyphNameRoom] = {
+    "", "", "", "",  // 0x00
+    "", "", "", "",  // 0x04
+    "", "", "", "",  // 0x08
+    "", "", "", "",  // 0x0c
+    "", "", "", "",  // 0x10
+    "", "", "", "",  // 0x14
+    "", "", "", "",  // 0x18
+    "", "", "", "",  // 0x1c
     "space", "exclam", "quotedbl", "numbersign",  // 0x20
     "dollar", "percent", "ampersand", "quoteright",  // 0x24
     "parenleft", "parenright", "asterisk", "plus",  // 0x28
@@ -563,39 +563,39 @@ const char* const kStandardEncoding[256] = {
     "p", "q", "r", "s",  // 0x70
     "t", "u", "v", "w",  // 0x74
     "x", "y", "z", "braceleft",  // 0x78
-    "bar", "braceright", "asciitilde", nullptr,  // 0x7c
-    nullptr, nullptr, nullptr, nullptr,  // 0x80
-    nullptr, nullptr, nullptr, nullptr,  // 0x84
-    nullptr, nullptr, nullptr, nullptr,  // 0x88
-    nullptr, nullptr, nullptr, nullptr,  // 0x8c
-    nullptr, nullptr, nullptr, nullptr,  // 0x90
-    nullptr, nullptr, nullptr, nullptr,  // 0x94
-    nullptr, nullptr, nullptr, nullptr,  // 0x98
-    nullptr, nullptr, nullptr, nullptr,  // 0x9c
-    nullptr, "exclamdown", "cent", "sterling",  // 0xa0
+    "bar", "braceright", "asciitilde", "",  // 0x7c
+    "", "", "", "",  // 0x80
+    "", "", "", "",  // 0x84
+    "", "", "", "",  // 0x88
+    "", "", "", "",  // 0x8c
+    "", "", "", "",  // 0x90
+    "", "", "", "",  // 0x94
+    "", "", "", "",  // 0x98
+    "", "", "", "",  // 0x9c
+    "", "exclamdown", "cent", "sterling",  // 0xa0
     "fraction", "yen", "florin", "section",  // 0xa4
     "currency", "quotesingle", "quotedblleft", "guillemotleft",  // 0xa8
     "guilsinglleft", "guilsinglright", "fi", "fl",  // 0xac
-    nullptr, "endash", "dagger", "daggerdbl",  // 0xb0
-    "periodcentered", nullptr, "paragraph", "bullet",  // 0xb4
+    "", "endash", "dagger", "daggerdbl",  // 0xb0
+    "periodcentered", "", "paragraph", "bullet",  // 0xb4
     "quotesinglbase", "quotedblbase", "quotedblright", "guillemotright",  // 0xb8
-    "ellipsis", "perthousand", nullptr, "questiondown",  // 0xbc
-    nullptr, "grave", "acute", "circumflex",  // 0xc0
+    "ellipsis", "perthousand", "", "questiondown",  // 0xbc
+    "", "grave", "acute", "circumflex",  // 0xc0
     "tilde", "macron", "breve", "dotaccent",  // 0xc4
-    "dieresis", nullptr, "ring", "cedilla",  // 0xc8
-    nullptr, "hungarumlaut", "ogonek", "caron",  // 0xcc
-    "emdash", nullptr, nullptr, nullptr,  // 0xd0
-    nullptr, nullptr, nullptr, nullptr,  // 0xd4
-    nullptr, nullptr, nullptr, nullptr,  // 0xd8
-    nullptr, nullptr, nullptr, nullptr,  // 0xdc
-    nullptr, "AE", nullptr, "ordfeminine",  // 0xe0
-    nullptr, nullptr, nullptr, nullptr,  // 0xe4
+    "dieresis", "", "ring", "cedilla",  // 0xc8
+    "", "hungarumlaut", "ogonek", "caron",  // 0xcc
+    "emdash", "", "", "",  // 0xd0
+    "", "", "", "",  // 0xd4
+    "", "", "", "",  // 0xd8
+    "", "", "", "",  // 0xdc
+    "", "AE", "", "ordfeminine",  // 0xe0
+    "", "", "", "",  // 0xe4
     "Lslash", "Oslash", "OE", "ordmasculine",  // 0xe8
-    nullptr, nullptr, nullptr, nullptr,  // 0xec
-    nullptr, "ae", nullptr, nullptr,  // 0xf0
-    nullptr, "dotlessi", nullptr, nullptr,  // 0xf4
+    "", "", "", "",  // 0xec
+    "", "ae", "", "",  // 0xf0
+    "", "dotlessi", "", "",  // 0xf4
     "lslash", "oslash", "oe", "germandbls",  // 0xf8
-    nullptr, nullptr, nullptr, nullptr,  // 0xfc
+    "", "", "", "",  // 0xfc
 };
 
 const FaceMetrics kFaces[] = {

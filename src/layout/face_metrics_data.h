@@ -10,6 +10,6 @@ namespace quillpage::face_data {
 
 extern const FaceMetrics kFaces[];
 extern const size_t kFaceCount;
-extern const char* const kStandardEncoding[256];
+extern const char kStandardEncoding[256][kGlyphNameRoom];  // "": no glyph
 
 }  // namespace quillpage::face_data

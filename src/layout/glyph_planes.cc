@@ -28,7 +28,8 @@ int glyphPlaneCount() { return data::kPlaneCount; }
 
 const char* planeGlyphName(int plane, uint8_t slot) {
   if (plane < 0 || plane >= data::kPlaneCount) return nullptr;
-  return data::kPlaneNames[plane][slot];
+  const char* name = data::kPlaneNames[plane][slot];
+  return name[0] != '\0' ? name : nullptr;
 }
 
 std::optional<PlaneSlot> findGlyph(char32_t codePoint) {

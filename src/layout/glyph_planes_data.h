@@ -37,8 +37,11 @@ struct CodeRange {
   char32_t hi;  // included
 };
 
+// Each name is held in place, so the table needs no relocation at start.
+inline constexpr size_t kPlaneNameRoom = 22;
+
 extern const int kPlaneCount;
-extern const char* const kPlaneNames[][256];
+extern const char kPlaneNames[][256][kPlaneNameRoom];  // "": no glyph
 
 // plane << 8 | slot; 0 (plane 0's .notdef slot 0) means no glyph.
 extern const uint16_t kDirectSlots[kDirectLimit];

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/byte_kernels.h"
 #include "core/literal.h"
+#include "core/unset_bytes.h"
 #include "pdf/pdf_fonts.h"
 
 namespace quillpage {
@@ -92,7 +92,7 @@ class PageContent {
   void commit(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
 
   PdfFonts& fonts_;
-  std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+  UnsetBytes buffer_ = UnsetBytes(64 * 1024);  // written before it is read
   size_t used_ = 0;
   int32_t lineX_ = 0;
   int32_t lineY_ = 0;

@@ -28,7 +28,8 @@ const char* findByte(const char* p, const char* end, char c) {
 }  // namespace
 
 // The byte kernels may read past the end of what they look at: the buffer
-// has room behind its block that no read fills.
+// has room behind its block that no read fills, set to zeros behind each
+// read (and at the start) so that nothing they read is without a value.
 InputSource::InputSource(int fd, bool ownsFd, InputBuffers* reuse)
     : capacity_(kBlockSize), fd_(fd), ownsFd_(ownsFd), reuse_(reuse) {
   if (reuse_ != nullptr) {
@@ -36,15 +37,19 @@ InputSource::InputSource(int fd, bool ownsFd, InputBuffers* reuse)
     specials_.swap(reuse_->specials);
   }
   buffer_.resize(kBlockSize + kKernelOverRead);
+  clearOverRead();
 }
 
 InputSource::InputSource(std::string data)
     : buffer_(data.begin(), data.end()), end_(buffer_.size()), capacity_(end_), exhausted_(true) {
   buffer_.resize(end_ + kKernelOverRead);
+  clearOverRead();
 }
 
 InputSource::InputSource(BlockReader reader, size_t blockSize)
-    : reader_(std::move(reader)), buffer_(blockSize + kKernelOverRead), capacity_(blockSize) {}
+    : reader_(std::move(reader)), buffer_(blockSize + kKernelOverRead), capacity_(blockSize) {
+  clearOverRead();
+}
 
 InputSource::~InputSource() {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
@@ -66,6 +71,8 @@ ssize_t InputSource::readBlock(char* data, size_t size) {
     if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
   }
 }
+
+void InputSource::clearOverRead() { std::memset(buffer_.data() + end_, 0, kKernelOverRead); }
 
 bool InputSource::fill() {
   if (begin_ < end_) return true;
@@ -309,6 +316,7 @@ bool InputSource::readAfterUnread() {
     if (n < 0 && errno == EINTR) continue;
     if (n > 0) {
       end_ += static_cast<size_t>(n);
+      clearOverRead();
       return true;
     }
     if (n < 0) error_ = errno;

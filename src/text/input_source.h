@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/byte_kernels.h"
+#include "core/unset_bytes.h"
 #include "layout/plain_lines.h"
 
 namespace quillpage {
@@ -25,7 +26,7 @@ namespace quillpage {
 // that a file costs its bytes and not a round trip of its memory to the
 // system.
 struct InputBuffers {
-  std::vector<char> bytes;
+  UnsetBytes bytes;
   std::vector<uint64_t> specials;
 };
 
@@ -123,6 +124,7 @@ class InputSource {
   void lookForUtf8(const char* line, size_t length);
   bool fill();  // false at the end of the input or after an error
   bool readAfterUnread();
+  void clearOverRead();  // zeros the kKernelOverRead bytes behind end_
   void classify(const ByteKernels& kernels, bool highSpecial);
   ssize_t readBlock(char* data, size_t size);
   // The offset of the next CR or byte 26 in the buffer, else end_.
@@ -139,7 +141,7 @@ class InputSource {
   Run classifyRun();
 
   BlockReader reader_;  // empty: read(2) on fd_
-  std::vector<char> buffer_;
+  UnsetBytes buffer_;  // the over-read room behind end_ holds zeros or earlier bytes
   size_t begin_ = 0;
   size_t end_ = 0;
   size_t capacity_ = 0;  // what reads may fill; the over-read room lies behind

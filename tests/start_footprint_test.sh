@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# What the loader and the start-up routines do before main, the bulk of a
+# small run's time: the program loads libc alone (the C++ runtime is linked
+# in), sets up no iostreams or C++ locale, and leaves the processor's
+# features to glibc (no second CPUID pass). A library added to the link,
+# or <iostream> in the program, shows here first.
+# Usage: start_footprint_test.sh PROGRAM
+set -euo pipefail
+program=$1
+# The dynamic loader itself may be named too; it is there in any case.
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^ld-' | sort |
+  tr '\n' ' ')
+expected="libc.so.6 "
+[ "$needed" = "$expected" ] || { echo "loads: $needed(expected: $expected)" >&2; exit 1; }
+symbols=$(nm "$program")
+for symbol in _ZNSt8ios_base4InitC1Ev _ZNSt6locale5_ImplC1Em __cpu_indicator_init; do
+  if grep -qw "$symbol" <<< "$symbols"; then
+    echo "links $(echo "$symbol" | c++filt), which runs at every start" >&2
+    exit 1
+  fi
+done
+echo "loads $needed"
