@@ -72,7 +72,11 @@ void PageContent::moveTo(int32_t x, int32_t y) {
 void PageContent::setFont(int face, int plane, int32_t size) {
   if (face == face_ && plane == plane_ && size == size_) return;
   fonts_.use(face, plane);
-  raw(fontResourceName(face, plane));
+  selectFont(fontResourceName(face, plane), face, plane, size);
+}
+
+void PageContent::selectFont(std::string_view name, int face, int plane, int32_t size) {
+  raw(name);
   raw(" ");
   number(size);
   raw(" Tf ");
@@ -209,13 +213,7 @@ void PageContent::showStandIn(int face, int32_t size, size_t blanks, char32_t ch
   StandInCode code = fonts_.standIn(face, character, wide);
   int key = -2 - static_cast<int>(code.font);
   if (face != face_ || key != plane_ || size != size_) {
-    raw(standInResourceName(face, code.font));
-    raw(" ");
-    number(size);
-    raw(" Tf ");
-    face_ = face;
-    plane_ = key;
-    size_ = size;
+    selectFont(standInResourceName(face, code.font), face, key, size);
   }
   endShow(putText(reserve(8), hexSlot(code.code)));
   if (blanks > 0) raw("EMC ");

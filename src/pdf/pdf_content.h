@@ -75,6 +75,8 @@ class PageContent {
 
  private:
   char* reserve(size_t length);
+  // Tf of the font named, noted as the face's plane (below -1: a stand-in font).
+  void selectFont(std::string_view name, int face, int plane, int32_t size);
   // The operator that shows a string: ' when a move waits for it, else Tj.
   void endShow(char* p);
   template <typename Char>
