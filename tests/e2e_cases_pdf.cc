@@ -21,8 +21,9 @@ std::vector<Case> pdfCases() {
       // A bookmark a file (the empty one at the next file's page), page
       // labels by file, the bookmarks shown.
       {"pdf_bookmarks_a_file", {"-O", "pdf", "-p", "-", "a.txt", "empty.txt", "b.txt"}, guest},
-      // Characters without a glyph copy out as themselves, a wide one over
-      // its '?' and blank; indentation, tabs and runs of blanks as blanks.
+      // Characters without a glyph copy out as themselves, each '?' from a
+      // stand-in font, a wide one's code over its '?' and blank;
+      // indentation, tabs and runs of blanks as blanks.
       {"pdf_copies_out_as_printed",
        {"-O", "pdf", "-X", "utf-8", "-p", "-", "cjk.txt"},
        guest,

@@ -223,20 +223,74 @@ TEST(PdfConsumers, Utf8CopiesOutAsWritten) {
   EXPECT_EQ(pdfconsumers::firstMissing(lines, pdfconsumers::mupdfLines(d.pdf.out)), "");
 }
 
+// UTF-8 as code points, and back.
+std::u32string codePoints(const std::string& utf8) {
+  std::u32string chars;
+  for (size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    chars.push_back(c);
+    i += n;
+  }
+  return chars;
+}
+
+std::string utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) return out += static_cast<char>(c);
+  int n = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  out += static_cast<char>((0xF00 >> n) | (c >> (6 * (n - 1))));
+  for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+  return out;
+}
+
+// MuPDF (1.21) spaces the glyphs of a font it does not find embedded by
+// the widths of its own copy of it: a wide character's '?' ends half way
+// along its two columns, and MuPDF puts a blank in the rest unless the
+// line ends there. The wide characters of these lines are CJK, Hangul
+// and emoji.
+std::string withBlankAfterWide(const std::string& line) {
+  std::u32string chars = codePoints(line);
+  std::string out;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    char32_t c = chars[i];
+    out += utf8Of(c);
+    bool wide = (c >= 0x2E80 && c <= 0xD7A3) || (c >= 0x1F300 && c <= 0x1FAFF);
+    if (wide && i + 1 < chars.size()) out += ' ';
+  }
+  return out;
+}
+
 // A character without a glyph prints as '?' (and a blank, when it is
-// wide) but copies out as itself, wherever tabs and wrapping put it; a '?'
-// of the input stays one. MuPDF's text output (1.21) reads no
-// /ActualText, so pdftotext alone is asked.
+// wide) but copies out as itself, wherever tabs and wrapping put it, in
+// plane 0 and beyond it, unassigned or not, more of them than one font's
+// 255 codes hold; a '?' of the input stays one. pdftotext gives the lines
+// back exactly, MuPDF with its blank after a wide character.
 TEST(PdfConsumers, ACharacterPrintedAsAQuestionMarkCopiesOutAsItself) {
   std::string x88(88, 'x');
-  Documents d = both({"-X", "utf-8"},
-                     "\t\u4e2d\u6587 ?real \ud55c\uad6d\uc5b4\n" + x88 + "\u4e2d\u6587yy\n" +
-                         "?\u2192\u0378?\n");
-  ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "        \u4e2d\u6587 ?real \ud55c\uad6d\uc5b4", x88 + "\u4e2d", "+ \u6587yy",
-      "?\u2192\u0378?"};
+      "?\u2192\u0378?", "emoji \U0001F600 and \U00010400 end"};
+  std::string text = "\t\u4e2d\u6587 ?real \ud55c\uad6d\uc5b4\n" + x88 + "\u4e2d\u6587yy\n" +
+                     "?\u2192\u0378?\nemoji \U0001F600 and \U00010400 end\n";
+  // 300 ideographs more, 30 a line, and the first again after them.
+  for (char32_t c = 0x4E00; c < 0x4E00 + 300;) {
+    std::string line;
+    for (int i = 0; i < 30; ++i) line += utf8Of(c++);
+    expected.push_back(line);
+    text += line + "\n";
+  }
+  expected.push_back("\u4e2d again \U0001F600");
+  text += expected.back() + "\n";
+  Documents d = both({"-X", "utf-8"}, text);
+  ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+  EXPECT_NE(d.pdf.out.find("/Q0.1 "), std::string::npos) << "a second stand-in font";
   EXPECT_EQ(pdfconsumers::firstMissing(expected, pdfconsumers::copiedLines(d.pdf.out)), "");
+  std::vector<std::string> spaced;
+  for (const std::string& line : expected) spaced.push_back(withBlankAfterWide(line));
+  EXPECT_EQ(pdfconsumers::firstMissing(spaced, pdfconsumers::mupdfLines(d.pdf.out)), "");
   EXPECT_EQ(pdfconsumers::pdfProblems(d.pdf.out), "");
 }
 

@@ -72,7 +72,11 @@ void PageContent::moveTo(int32_t x, int32_t y) {
 void PageContent::setFont(int face, int plane, int32_t size) {
   if (face == face_ && plane == plane_ && size == size_) return;
   fonts_.use(face, plane);
-  raw(fontResourceName(face, plane));
+  selectFont(fontResourceName(face, plane), face, plane, size);
+}
+
+void PageContent::selectFont(std::string_view name, int face, int plane, int32_t size) {
+  raw(name);
   raw(" ");
   number(size);
   raw(" Tf ");
@@ -196,29 +200,23 @@ size_t PageContent::showBlankRun(int face, int32_t size, size_t count, const Cha
 }
 
 void PageContent::showStandIn(int face, int32_t size, size_t blanks, char32_t character,
-                              const char* text, size_t length) {
-  showStandInOf(face, size, blanks, character, text, length);
-}
-
-void PageContent::showStandIn(int face, int32_t size, size_t blanks, char32_t character,
-                              const char16_t* glyphs, size_t length) {
-  showStandInOf(face, size, blanks, character, glyphs, length);
-}
-
-template <typename Char>
-void PageContent::showStandInOf(int face, int32_t size, size_t blanks, char32_t character,
-                                const Char* text, size_t length) {
-  setFont(face, 0, size);
-  raw("/Span<</ActualText<FEFF");
-  for (size_t i = 0; i < blanks; ++i) raw("0020");
-  raw(hexUnits(character));
-  raw(">>>BDC");
+                              bool wide) {
   if (blanks > 0) {
+    setFont(face, 0, size);
+    raw("/Span<</ActualText<FEFF");
+    for (size_t i = 0; i < blanks; ++i) raw("0020");
+    raw(hexUnits(character));
+    raw(">>>BDC");
     span_.assign(blanks, ' ');
     show(face, size, span_.data(), span_.size());
   }
-  show(face, size, text, length);
-  raw("EMC ");
+  StandInCode code = fonts_.standIn(face, character, wide);
+  int key = -2 - static_cast<int>(code.font);
+  if (face != face_ || key != plane_ || size != size_) {
+    selectFont(standInResourceName(face, code.font), face, key, size);
+  }
+  endShow(putText(reserve(8), hexSlot(code.code)));
+  if (blanks > 0) raw("EMC ");
 }
 
 void PageContent::showMark(int face, int32_t size, char mark, int32_t columns) {

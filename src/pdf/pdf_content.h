@@ -59,14 +59,12 @@ class PageContent {
   void showLine(int face, int32_t size, size_t blanks, const char* text, size_t length,
                 const ByteKernels* plain = nullptr);
   void showLine(int face, int32_t size, size_t blanks, const char16_t* glyphs, size_t length);
-  // Glyphs (a '?' and the blank after a wide one) shown for a character
-  // without a glyph, marked with the character as their text; after the
-  // blanks that begin the line, when it begins with them, which a reader
-  // would drop alone.
-  void showStandIn(int face, int32_t size, size_t blanks, char32_t character, const char* text,
-                   size_t length);
-  void showStandIn(int face, int32_t size, size_t blanks, char32_t character,
-                   const char16_t* glyphs, size_t length);
+  // The '?' printed for a character without a glyph, from the face's
+  // stand-in font, whose map copies it out as the character; wide: over
+  // the blank after it too. After the blanks that begin the line, when it
+  // begins with them, which a reader would drop alone: those and the '?'
+  // are marked with their text (/ActualText).
+  void showStandIn(int face, int32_t size, size_t blanks, char32_t character, bool wide);
 
   // A mark (the "+" of a continued line) columns characters left of the
   // line start, the text position back at the line start after it.
@@ -77,6 +75,8 @@ class PageContent {
 
  private:
   char* reserve(size_t length);
+  // Tf of the font named, noted as the face's plane (below -1: a stand-in font).
+  void selectFont(std::string_view name, int face, int plane, int32_t size);
   // The operator that shows a string: ' when a move waits for it, else Tj.
   void endShow(char* p);
   template <typename Char>
@@ -84,9 +84,6 @@ class PageContent {
                   const ByteKernels* plain);
   // count blanks and, when it may end a span, the character next: in a
   // span whose text they are. Returns 1 when next was shown, else 0.
-  template <typename Char>
-  void showStandInOf(int face, int32_t size, size_t blanks, char32_t character, const Char* text,
-                     size_t length);
   template <typename Char>
   size_t showBlankRun(int face, int32_t size, size_t count, const Char* next, size_t nextLength);
   void commit(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
@@ -99,7 +96,7 @@ class PageContent {
   int32_t leading_ = 0;    // 0: not set on this page
   bool nextLine_ = false;  // a move one leading down waits for the next show
   int face_ = -1;
-  int plane_ = -1;
+  int plane_ = -1;  // below -1: stand-in font -2 - plane_
   int32_t size_ = 0;
   std::string span_;  // the text of a span of blanks
 };

@@ -64,11 +64,6 @@ void shownRange(const Slots& shown, int& first, int& last) {
 
 char hexDigit(unsigned value) { return "0123456789ABCDEF"[value & 15]; }
 
-std::string hexSlot(int slot) {
-  return {'<', hexDigit(static_cast<unsigned>(slot) >> 4), hexDigit(static_cast<unsigned>(slot)),
-          '>'};
-}
-
 // Appends entries in blocks of at most 100, as a CMap allows.
 void appendBlocks(std::string& text, const std::vector<std::string>& entries, const char* kind) {
   for (size_t i = 0; i < entries.size(); i += 100) {
@@ -104,6 +99,18 @@ std::string toUnicodeMap(int plane, const Slots& shown) {
     }
     slot = last;
   }
+  return toUnicodeCMap(chars, ranges);
+}
+
+}  // namespace
+
+std::string hexSlot(int slot) {
+  return {'<', hexDigit(static_cast<unsigned>(slot) >> 4), hexDigit(static_cast<unsigned>(slot)),
+          '>'};
+}
+
+std::string toUnicodeCMap(const std::vector<std::string>& chars,
+                          const std::vector<std::string>& ranges) {
   std::string text =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -113,8 +120,6 @@ std::string toUnicodeMap(int plane, const Slots& shown) {
   appendBlocks(text, ranges, "bfrange");
   return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
-
-}  // namespace
 
 std::string hexUnits(char32_t c) {
   std::string text;
@@ -285,6 +290,12 @@ uint32_t PdfFonts::write(PdfOutput& out, uint32_t first, uint32_t resources) {
       out.endObject();
     }
   }
+  std::vector<StandInFace> looks;
+  for (size_t i = 0; i < faces_.size(); ++i) {
+    int face = static_cast<int>(i);
+    looks.push_back({faces_[i].metrics->name, width(face, 0, '?'), width(face, 0, ' ')});
+  }
+  next = standIns_.write(out, next, looks, fontNames);
   out.beginObject(resources);
   out.print("<< /ProcSet [/PDF /Text] /Font <<\n", fontNames, ">> >>\n");
   out.endObject();

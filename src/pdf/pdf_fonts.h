@@ -5,7 +5,8 @@
 // subset of the OpenType face of fonts-urw-base35 holding the glyphs a face
 // shows in planes above 0, known when the font objects are written at the
 // document's end. Plane 0 stays the viewer's standard font. Only the planes
-// a document shows become font objects.
+// a document shows become font objects, and the stand-in fonts it shows
+// (stand_in_font.h).
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 
 #include "layout/face_metrics.h"
 #include "pdf/pdf_output.h"
+#include "pdf/stand_in_font.h"
 
 namespace quillpage {
 
@@ -27,6 +29,14 @@ const FaceMetrics& requirePdfFace(const std::string& name, const std::string& pr
 // The UTF-16 code units of c in hex, four digits each, as a /ToUnicode map
 // and a text string spell a character.
 std::string hexUnits(char32_t c);
+
+// A one-byte code in hex, as a /ToUnicode map spells it: "<1F>".
+std::string hexSlot(int slot);
+
+// A /ToUnicode map of one-byte codes, of its bfchar and bfrange entries
+// (a line each).
+std::string toUnicodeCMap(const std::vector<std::string>& chars,
+                          const std::vector<std::string>& ranges);
 
 // Where the faces to embed are read from.
 inline constexpr std::string_view kOpenTypeFontFolder = "/usr/share/fonts/opentype/urw-base35/";
@@ -51,6 +61,12 @@ class PdfFonts {
     if (plane == 0) return;
     auto& seen = faces_[static_cast<size_t>(face)].shown[static_cast<size_t>(plane)];
     for (size_t i = 0; i < length; ++i) seen[glyphs[i] & 0xff] = 1;
+  }
+
+  // The code of a character printed as '?' in the face's stand-in fonts;
+  // wide when the '?' advances over the blank after it too.
+  StandInCode standIn(int face, char32_t character, bool wide) {
+    return standIns_.code(face, character, wide);
   }
 
   // Width of a slot in thousandths of the font size.
@@ -78,6 +94,7 @@ class PdfFonts {
   std::string programName_;
   std::string fontFolder_;
   std::vector<Face> faces_;
+  StandInFonts standIns_;
 };
 
 // The name a content stream gives a face's plane: "/F0.1".

@@ -284,7 +284,8 @@ void PdfWriter::putStandIns(const StandIn* standIns, size_t count) {
 }
 
 // A piece of a line with characters printed as '?': each such '?', with
-// the blank after it for a wide character, copies out as the character.
+// the blank after it for a wide character, is shown from a stand-in font
+// that copies it out as the character.
 template <typename Char>
 void PdfWriter::showWithStandIns(size_t blanks, const Char* text, size_t length) {
   int32_t size = geometry_.bodySize;
@@ -297,8 +298,9 @@ void PdfWriter::showWithStandIns(size_t blanks, const Char* text, size_t length)
     size_t lead = from == 0 && i == 0 ? blanks : 0;  // the line's blanks go with it
     if (lead == 0) content_.showLine(body_, size, from == 0 ? blanks : 0, text + from, i - from);
     size_t end = i + 1;
-    if (isWide(character) && end < length && text[end] == Char(' ')) ++end;
-    content_.showStandIn(body_, size, lead, character, text + i, end - i);
+    bool wide = isWide(character) && end < length && text[end] == Char(' ');
+    if (wide) ++end;
+    content_.showStandIn(body_, size, lead, character, wide);
     from = end;
     i = end - 1;
   }

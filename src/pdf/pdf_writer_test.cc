@@ -315,9 +315,9 @@ TEST(PdfContent, PiecesBecomeTextOperators) {
 }
 
 // A '?' the cursor names as a stand-in, counted over the line's pieces,
-// is marked with its character, the blank after a wide one with it; any
-// other '?' is text.
-TEST(PdfContent, AStandInIsMarkedWithItsCharacter) {
+// is shown from the stand-in font, by the code of its character (one
+// code over the blank after a wide one); any other '?' is text.
+TEST(PdfContent, AStandInIsShownByTheCodeOfItsCharacter) {
   PdfForTests pdf(headerless());
   pdf.writer.beginDocument();
   pdf.writer.beginFile("t");
@@ -337,9 +337,10 @@ TEST(PdfContent, AStandInIsMarkedWithItsCharacter) {
   pdf.writer.endDocument(1);
   EXPECT_EQ(pageContent(pdf.finished()),
             "q 0.01 0 0 0.01 0 0 cm\n0 g 1100 TL\nBT\n2500 80700 Td /F0.0 1000 Tf (a?) Tj\n"
-            "T* [1200(+)-600]TJ /Span<</ActualText<FEFF4E2D>>>BDC(? ) Tj\nEMC (b) Tj\n"
-            "/Span<</ActualText<FEFF0378>>>BDC(?) Tj\nEMC (?) '\n"
-            "/Span<</ActualText<FEFF00204E2D>>>BDC( ) '\n(? ) Tj\nEMC (z) Tj\nET\nQ\n");
+            "T* [1200(+)-600]TJ /Q0.0 1000 Tf <01> Tj\n/F0.0 1000 Tf (b) Tj\n"
+            "/Q0.0 1000 Tf <02> Tj\n/F0.0 1000 Tf (?) '\n"
+            "/Span<</ActualText<FEFF00204E2D>>>BDC( ) '\n/Q0.0 1000 Tf <01> Tj\n"
+            "EMC /F0.0 1000 Tf (z) Tj\nET\nQ\n");
 }
 
 // The page furniture stands where the PostScript prolog puts it: these
