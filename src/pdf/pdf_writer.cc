@@ -12,6 +12,7 @@
 #include "layout/glyph_planes.h"
 #include "layout/plane_runs.h"
 #include "layout/text_decoder.h"
+#include "pdf/column_text.h"
 
 namespace quillpage {
 
@@ -56,13 +57,6 @@ std::u32string charactersOf(std::string_view bytes, TextEncoding encoding) {
   return chars;
 }
 
-// A piece's trailing blanks show nothing and copy out as nothing.
-template <typename Char>
-size_t withoutTrailingBlanks(const Char* text, size_t length) {
-  while (length > 0 && text[length - 1] == Char(' ')) --length;
-  return length;
-}
-
 bool plainAscii(const std::u32string& chars) {
   for (char32_t c : chars) {
     if (c < 0x20 || c > 0x7E) return false;
@@ -85,6 +79,16 @@ std::string textString(std::string_view bytes, TextEncoding encoding) {
   return hex + ">";
 }
 
+// One column's run (takeColumnLines), in a function of its own with the
+// column's state local to it, so that its loop has the registers.
+template <bool Numbered>
+[[gnu::noinline]] uint32_t takeColumn(ColumnText& column, const PlainShape& shape,
+                                      PlainLines& lines, uint32_t& lineNumber) {
+  takeColumnLines<Numbered>(column, shape, lines, lineNumber);
+  column.finish();
+  return column.taken();
+}
+
 }  // namespace
 
 PdfWriter::PdfWriter(OutputSink& out, const PageGeometry& geometry, const DocumentFacts& facts,
@@ -95,7 +99,8 @@ PdfWriter::PdfWriter(OutputSink& out, const PageGeometry& geometry, const Docume
       geometry_(geometry),
       facts_(facts),
       kernels_(kernels),
-      decorations_(decorationsOf(geometry, facts.paper, facts.fonts)) {}
+      decorations_(decorationsOf(geometry, facts.paper, facts.fonts)),
+      numberedLine_(static_cast<size_t>(geometry.lineChars) + kKernelOverRead) {}
 
 void PdfWriter::beginDocument() {
   const PageGeometry& l = geometry_;
@@ -386,6 +391,21 @@ void PdfWriter::putNumbered(const LineSlot& slot, uint32_t number, size_t blanks
   std::memcpy(end + blanks, text, length);
   std::memset(end + blanks + length, ' ', kKernelOverRead);
   putPlain(slot, leading, line.data(), used + blanks + length);
+}
+
+// The run goes on from the page's text as the lines before it left it,
+// once a piece in the column has begun its text object and set the body
+// font: until then the lines go one at a time (none taken here).
+uint32_t PdfWriter::putColumn(const LineSlot& slot, uint32_t slotsLeft, const PlainShape& shape,
+                              PlainLines& lines, uint32_t& lineNumber) {
+  int32_t size = geometry_.bodySize;
+  if (slot.column != column_ || continued_ || !content_.readyForLines(body_, size, slot.x, slot.y))
+    return 0;
+  if (mark_.empty()) mark_ = content_.markText(body_, '+', 2);  // as putContinuation shows it
+  ColumnText column(content_, kernels_->escapeCopy, slot.y, geometry_.linePitch, slotsLeft,
+                    geometry_.lineChars, mark_, numbers_, numberedLine_.data());
+  auto take = shape.numbered ? takeColumn<true> : takeColumn<false>;
+  return take(column, shape, lines, lineNumber);
 }
 
 void PdfWriter::writeDivider() {

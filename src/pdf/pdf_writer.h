@@ -86,6 +86,11 @@ class PdfWriter final : public DocumentWriter {
   // and the last cross-reference section. Reads the font programs to embed.
   void endDocument(int32_t pages) override;
 
+  // A run of plain lines a column at a time (pdf/column_text.h).
+  bool takesColumns() const override { return kernels_ != nullptr; }
+  uint32_t putColumn(const LineSlot& slot, uint32_t slotsLeft, const PlainShape& shape,
+                     PlainLines& lines, uint32_t& lineNumber) override;
+
  private:
   std::u16string glyphsOf(std::string_view text) const;
   void showCentred(int face, int32_t size, const Centred& at, const std::u16string& glyphs);
@@ -120,6 +125,8 @@ class PdfWriter final : public DocumentWriter {
   std::u16string dateText_;
   std::u16string timeText_;
   LineNumberDigits numbers_;
+  std::string mark_;                // a continuation mark's text, once made
+  std::vector<char> numberedLine_;  // a numbered line's first piece, in a column run
   int body_ = 0;
   int titleFace_ = 0;
   int pageNumberFace_ = 0;
