@@ -56,6 +56,8 @@ class ColumnText {
  public:
   // The most leadings that T* moves down rather than a Td.
   static constexpr int64_t kMostLineMoves = 4;
+  // Blanks of a span stored at once, whatever their count below it.
+  static constexpr size_t kStoredBlanks = 32;
 
   // y: the baseline of the first of slots left; mark: the text of a
   // continuation mark ("[...]TJ "); line: room for a numbered line's first
@@ -78,7 +80,8 @@ class ColumnText {
         moveWaits_(content.lineMoveWaits()),
         // A move and a mark; then each of the piece's characters, twice
         // escaped at most, and a span of some 40 bytes for every third.
-        room_(64 + mark.size() + 2 * plainLiteralRoom(lineChars) + 16 * lineChars + 64) {
+        room_(64 + mark.size() + 2 * plainLiteralRoom(lineChars) + 16 * lineChars +
+              2 * kStoredBlanks) {
     reserve();
   }
   ColumnText(const ColumnText&) = delete;
@@ -191,17 +194,29 @@ class ColumnText {
   size_t putBlankRun(size_t count, const char* next, size_t nextLength) {
     bool withNext = count == 1 && nextLength > 0 && endsSpan(next[0]);
     p_ = put(p_, "/Span<</ActualText");
-    for (int copy = 0; copy < 2; ++copy) {
-      if (copy == 1) p_ = put(p_, ">>BDC");
-      *p_++ = '(';
-      std::memset(p_, ' ', count);
-      p_ += count;
-      if (withNext) p_ = putEscaped(p_, next[0]);
-      *p_++ = ')';
-    }
+    p_ = putSpanText(p_, count, withNext ? next : nullptr);
+    p_ = put(p_, ">>BDC");
+    p_ = putSpanText(p_, count, withNext ? next : nullptr);
     endShow();
     p_ = put(p_, "EMC ");
     return withNext ? 1 : 0;
+  }
+
+  // "(", count blanks, the character at next unless null, ")".
+  static char* putSpanText(char* p, size_t count, const char* next) {
+    *p++ = '(';
+    if (count <= kStoredBlanks) [[likely]] {
+      std::memset(p, ' ', kStoredBlanks);  // a constant count: a few stores, not a call
+    } else {
+      std::memset(p, ' ', count);
+    }
+    p += count;
+    if (next != nullptr) {
+      if (isQuoted(*next)) *p++ = '\\';
+      *p++ = *next;
+    }
+    *p++ = ')';
+    return p;
   }
 
   void makeRoom() {

@@ -82,8 +82,14 @@ std::string textString(std::string_view bytes, TextEncoding encoding) {
 // One column's run (takeColumnLines), in a function of its own with the
 // column's state local to it, so that its loop has the registers.
 template <bool Numbered>
-[[gnu::noinline]] uint32_t takeColumn(ColumnText& column, const PlainShape& shape,
-                                      PlainLines& lines, uint32_t& lineNumber) {
+[[gnu::noinline]] uint32_t takeColumn(PageContent& content, const ByteKernels& kernels,
+                                      const LineSlot& slot, uint32_t slotsLeft,
+                                      const PageGeometry& geometry, std::string_view mark,
+                                      LineNumberDigits& numbers, char* numberedLine,
+                                      const PlainShape& shape, PlainLines& lines,
+                                      uint32_t& lineNumber) {
+  ColumnText column(content, kernels.escapeCopy, slot.y, geometry.linePitch, slotsLeft,
+                    geometry.lineChars, mark, numbers, numberedLine);
   takeColumnLines<Numbered>(column, shape, lines, lineNumber);
   column.finish();
   return column.taken();
@@ -402,10 +408,9 @@ uint32_t PdfWriter::putColumn(const LineSlot& slot, uint32_t slotsLeft, const Pl
   if (slot.column != column_ || continued_ || !content_.readyForLines(body_, size, slot.x, slot.y))
     return 0;
   if (mark_.empty()) mark_ = content_.markText(body_, '+', 2);  // as putContinuation shows it
-  ColumnText column(content_, kernels_->escapeCopy, slot.y, geometry_.linePitch, slotsLeft,
-                    geometry_.lineChars, mark_, numbers_, numberedLine_.data());
   auto take = shape.numbered ? takeColumn<true> : takeColumn<false>;
-  return take(column, shape, lines, lineNumber);
+  return take(content_, *kernels_, slot, slotsLeft, geometry_, mark_, numbers_,
+              numberedLine_.data(), shape, lines, lineNumber);
 }
 
 void PdfWriter::writeDivider() {
