@@ -1,4 +1,4 @@
-// The two byte loops every input goes through, in one portable kernel and,
+// The byte loops every input goes through, in one portable kernel and,
 // on x86-64, SSE2 and AVX2 kernels chosen once at run time. Every kernel
 // gives exactly the portable kernel's results; only the speed differs.
 #pragma once
@@ -37,6 +37,10 @@ struct ByteKernels {
   // backslash; returns the end. REQUIRES: room for 2 * n + kEscapeSlack
   // bytes at out, p[0, n + kKernelOverRead) readable.
   char* (*escapeCopy)(char* out, const char* p, size_t n);
+  // Where the first two blanks in a row begin among the n bytes at p; n
+  // when no two do (a PDF marks such runs). REQUIRES: p[0, n +
+  // kKernelOverRead) readable.
+  size_t (*blankPair)(const char* p, size_t n);
 };
 
 // Room for the literal of n bytes without a special byte, parentheses

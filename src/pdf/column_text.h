@@ -8,7 +8,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,19 +31,6 @@ bool endsSpan(Char c) {
   return code > 0x20 && code < 0x7F;
 }
 
-// Where the next run of two blanks or more starts, from at on; length
-// when none does. Bytes eight at a time: most lines have none.
-inline size_t nextBlankRun(const char* text, size_t at, size_t length) {
-  for (; at + 9 <= length; at += 8) {
-    uint64_t pairs = bytesEqual(loadWord(text + at), ' ') & bytesEqual(loadWord(text + at + 1), ' ');
-    if (pairs != 0) return at + static_cast<size_t>(std::countr_zero(pairs)) / 8;
-  }
-  for (; at + 1 < length; ++at) {
-    if (text[at] == ' ' && text[at + 1] == ' ') return at;
-  }
-  return length;
-}
-
 // A piece's trailing blanks show nothing and copy out as nothing.
 template <typename Char>
 size_t withoutTrailingBlanks(const Char* text, size_t length) {
@@ -63,11 +49,11 @@ class ColumnText {
   // continuation mark ("[...]TJ "); line: room for a numbered line's first
   // piece, lineChars and kKernelOverRead bytes.
   // REQUIRES: content.readyForLines(the body face, its size, the column's x, y).
-  ColumnText(PageContent& content, char* (*escapeCopy)(char*, const char*, size_t), int32_t y,
+  ColumnText(PageContent& content, const ByteKernels& kernels, int32_t y,
              int32_t pitch, uint32_t slots, size_t lineChars, std::string_view mark,
              LineNumberDigits& numbers, char* line)
       : content_(content),
-        escapeCopy_(escapeCopy),
+        kernels_(kernels),
         numbers_(numbers),
         line_(line),
         mark_(mark),
@@ -161,15 +147,16 @@ class ColumnText {
 
   // The operator after a string: ' takes a waiting move.
   void endShow() {
-    std::memcpy(p_, moveWaits_ ? " '\n " : " Tj\n", 4);
-    p_ += moveWaits_ ? 3 : 4;
+    static constexpr char kEnds[2][4] = {{' ', 'T', 'j', '\n'}, {' ', '\'', '\n', ' '}};
+    std::memcpy(p_, kEnds[moveWaits_], 4);
+    p_ += 4 - static_cast<size_t>(moveWaits_);
     moveWaits_ = false;
   }
 
   // The literal of text, shown.
   void showPlain(const char* text, size_t length) {
     *p_++ = '(';
-    p_ = escapeCopy_(p_, text, length);
+    p_ = kernels_.escapeCopy(p_, text, length);
     *p_++ = ')';
     endShow();
   }
@@ -179,7 +166,7 @@ class ColumnText {
   void putLine(size_t blanks, const char* text, size_t length) {
     size_t at = blanks > 0 ? putBlankRun(blanks, text, length) : 0;
     while (at < length) {
-      size_t run = nextBlankRun(text, at, length);
+      size_t run = at + kernels_.blankPair(text + at, length - at);
       if (run > at) showPlain(text + at, run - at);
       if (run == length) return;
       size_t end = run;
@@ -233,7 +220,7 @@ class ColumnText {
   }
 
   PageContent& content_;
-  char* (*escapeCopy_)(char*, const char*, size_t);
+  const ByteKernels& kernels_;
   LineNumberDigits& numbers_;
   char* line_;
   std::string_view mark_;

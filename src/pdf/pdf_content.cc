@@ -1,7 +1,5 @@
 #include "pdf/pdf_content.h"
 
-#include "pdf/column_text.h"
-
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -11,6 +9,7 @@
 #include "core/output_sink.h"
 #include "core/word_bytes.h"
 #include "layout/plane_runs.h"
+#include "pdf/column_text.h"
 
 namespace quillpage {
 
@@ -119,6 +118,19 @@ void PageContent::show(int face, int32_t size, const char16_t* glyphs, size_t le
 }
 
 namespace {
+
+// Where the next run of two blanks or more starts, from at on; length
+// when none does. Bytes eight at a time: most lines have none.
+size_t nextBlankRun(const char* text, size_t at, size_t length) {
+  for (; at + 9 <= length; at += 8) {
+    uint64_t pairs = bytesEqual(loadWord(text + at), ' ') & bytesEqual(loadWord(text + at + 1), ' ');
+    if (pairs != 0) return at + static_cast<size_t>(std::countr_zero(pairs)) / 8;
+  }
+  for (; at + 1 < length; ++at) {
+    if (text[at] == ' ' && text[at + 1] == ' ') return at;
+  }
+  return length;
+}
 
 size_t nextBlankRun(const char16_t* glyphs, size_t at, size_t length) {
   for (; at + 1 < length; ++at) {

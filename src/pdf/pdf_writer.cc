@@ -88,7 +88,7 @@ template <bool Numbered>
                                       LineNumberDigits& numbers, char* numberedLine,
                                       const PlainShape& shape, PlainLines& lines,
                                       uint32_t& lineNumber) {
-  ColumnText column(content, kernels.escapeCopy, slot.y, geometry.linePitch, slotsLeft,
+  ColumnText column(content, kernels, slot.y, geometry.linePitch, slotsLeft,
                     geometry.lineChars, mark, numbers, numberedLine);
   takeColumnLines<Numbered>(column, shape, lines, lineNumber);
   column.finish();
