@@ -131,6 +131,8 @@ void PdfWriter::beginDocument() {
     if (auto fitted = fit_->headerText(*headerText_)) headerText_ = *fitted;
   }
   creationDate_ = glyphsOf(facts_.dates.creationDate);
+  creationDateWidth_ = content_.width(titleFace_, l.titleSize, creationDate_.data(),
+                                      creationDate_.size());
   dateText_ = glyphsOf(facts_.dates.dateText);
   timeText_ = glyphsOf(facts_.dates.timeText);
   charWidth_ = l.bodySize * 6 / 10;  // Courier's 600 thousandths, as the prolog's CW
@@ -156,6 +158,7 @@ void PdfWriter::beginFile(std::string_view title) {
   files_.push_back({textString(title, geometry_.encoding), pages_});
   title_ = glyphsOf(title);
   if (auto fitted = fit_->title(title_)) title_ = *fitted;
+  titleWidth_ = content_.width(titleFace_, geometry_.titleSize, title_.data(), title_.size());
 }
 
 void PdfWriter::showCentred(int face, int32_t size, const Centred& at,
@@ -166,7 +169,8 @@ void PdfWriter::showCentred(int face, int32_t size, const Centred& at,
 }
 
 // The title, the creation date and the page label, eight body characters
-// apart, or the header text alone.
+// apart, or the header text alone. The widths of the first two are the
+// same on every page of a file, and are measured once.
 void PdfWriter::writePlainHeader(int32_t filePage) {
   const PageGeometry& l = geometry_;
   content_.raw("0 g ");
@@ -174,15 +178,16 @@ void PdfWriter::writePlainHeader(int32_t filePage) {
   auto showAt = [&](const std::u16string& glyphs) {
     content_.moveTo(x, l.headerY);
     content_.show(titleFace_, l.titleSize, glyphs.data(), glyphs.size());
-    x = static_cast<int32_t>(
-        x + content_.width(titleFace_, l.titleSize, glyphs.data(), glyphs.size()) + 8 * charWidth_);
   };
+  auto past = [&](int64_t width) { x = static_cast<int32_t>(x + width + 8 * charWidth_); };
   if (headerText_) {
     showAt(*headerText_);
     return;
   }
   showAt(title_);
+  past(titleWidth_);
   showAt(creationDate_);
+  past(creationDateWidth_);
   showAt(glyphsOf(std::to_string(filePage)));
 }
 

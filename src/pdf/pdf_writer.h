@@ -118,10 +118,12 @@ class PdfWriter final : public DocumentWriter {
   std::optional<TitleFit> fit_;  // made when the facts are final: at beginDocument
   // The texts every page shows, decoded once and fitted to their rooms.
   std::u16string title_;  // of the current input
+  int64_t titleWidth_ = 0;  // in the title face, as the plain header shows it
   std::optional<std::u16string> headerText_;
   std::u16string classification_;
   int32_t classificationSize_ = 0;  // smaller than the font's for a banner too wide
   std::u16string creationDate_;
+  int64_t creationDateWidth_ = 0;
   std::u16string dateText_;
   std::u16string timeText_;
   LineNumberDigits numbers_;
