@@ -40,8 +40,6 @@ size_t withoutTrailingBlanks(const Char* text, size_t length) {
 
 class ColumnText {
  public:
-  // The most leadings that T* moves down rather than a Td.
-  static constexpr int64_t kMostLineMoves = 4;
   // Blanks of a span stored at once, whatever their count below it.
   static constexpr size_t kStoredBlanks = 32;
 
@@ -133,7 +131,7 @@ class ColumnText {
   void moveHere() {
     if (moveWaits_) p_ = put(p_, "T* ");
     moveWaits_ = false;
-    if (down_ > 0 && down_ <= kMostLineMoves) [[likely]] {
+    if (down_ > 0 && down_ <= PageContent::kMostLineMoves) [[likely]] {
       for (int64_t moves = down_; moves > 1; --moves) p_ = put(p_, "T* ");
       moveWaits_ = true;
     } else {

@@ -51,8 +51,6 @@ void PageContent::setLeading(int32_t leading) {
 void PageContent::moveTo(int32_t x, int32_t y) {
   if (nextLine_) raw("T* ");  // a move that nothing was shown after
   nextLine_ = false;
-  // Empty lines between: a T* is shorter than a Td up to a few of them.
-  constexpr int64_t kMostLineMoves = 4;
   int64_t down = int64_t{lineY_} - y;
   if (leading_ > 0 && x == lineX_ && down > 0 && down % leading_ == 0 &&
       down / leading_ <= kMostLineMoves) {

@@ -37,6 +37,8 @@ class PageContent {
   // leadings straight down, with T* for all but the last, which the next
   // text takes with ' (T* and Tj in one).
   void moveTo(int32_t x, int32_t y);
+  // Empty lines between: a T* is shorter than a Td up to a few of them.
+  static constexpr int64_t kMostLineMoves = 4;
   // Tf, only when the face, plane or size changes.
   void setFont(int face, int plane, int32_t size);
 
