@@ -1,6 +1,7 @@
 // The fast path over arbitrary input bytes and options: every byte kernel
 // writes exactly what the general way writes, whatever the block size the
-// input is read in.
+// input is read in, in the PostScript and in the PDF (whose writer takes
+// plain lines a column at a time too).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "fuzz_document.h"
 #include "fuzz_settings.h"
+#include "pdf/pdf_writer.h"
 
 using namespace quillpage;
 
@@ -23,9 +25,8 @@ Settings settingsFrom(const uint8_t* options) {
   return s;
 }
 
-std::string format(const Settings& s, const std::string& input, size_t blockSize,
-                   const ByteKernels* kernels) {
-  InputSource in(
+InputSource inputOf(const std::string& input, size_t blockSize) {
+  return InputSource(
       [&input, at = size_t{0}](char* data, size_t size) mutable -> ssize_t {
         size_t n = std::min(size, input.size() - at);
         std::memcpy(data, input.data() + at, n);
@@ -33,7 +34,33 @@ std::string format(const Settings& s, const std::string& input, size_t blockSize
         return static_cast<ssize_t>(n);
       },
       blockSize);
-  return fuzzcheck::postScriptOf(s, in, "fuzz", kernels).text;
+}
+
+std::string pdfOf(const Settings& s, InputSource& in, const ByteKernels* kernels) {
+  const PaperType& paper = *findPaper(s.paperType);
+  std::string document;
+  OutputSink out(&document);
+  PageGeometry geometry;
+  DocumentFacts facts = factsFromSettings(s, paper, computeGeometry(s, paper, geometry, "qp"));
+  facts.title = "fuzz";
+  facts.creator = "creator";
+  facts.dates = {"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"};
+  PdfWriter writer(out, geometry, facts, kernels, "qp");
+  PageCursor cursor(geometry, writer, kernels);
+  writer.beginDocument();
+  formatFile(in, cursor, "fuzz", s.lineNumbers);
+  cursor.endDocument();
+  out.flush();
+  return document;
+}
+
+// The PostScript and the PDF document, one after the other.
+std::string format(const Settings& s, const std::string& input, size_t blockSize,
+                   const ByteKernels* kernels) {
+  InputSource forPostScript = inputOf(input, blockSize);
+  InputSource forPdf = inputOf(input, blockSize);
+  return fuzzcheck::postScriptOf(s, forPostScript, "fuzz", kernels).text +
+         pdfOf(s, forPdf, kernels);
 }
 
 }  // namespace

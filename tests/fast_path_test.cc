@@ -9,24 +9,30 @@
 namespace {
 
 // A megabyte or so of source-like text with everything the fast path must
-// leave to the general way now and then.
+// leave to the general way now and then, and the blanks a PDF marks:
+// lines indented by blanks after the tabs, runs of blanks within lines
+// (past 32 of them too), and runs of empty lines.
 std::string sourceLikeText() {
+  const std::string wide(40, ' ');
   const char* words[] = {"int",         "(x)",        "foo(bar)",
                          "\\n",         "a\\b",       "buffer[i]",
                          "{",           "}",          "printf(\"%d\\n\", x);",
                          "caf\xc3\xa9", "\xd0\x96uk", "\x01",
                          "\f",          "tab\there",  "\r",
-                         "const",       "return"};
+                         "const",       "return",     "(",
+                         "\\",          " ",          wide.c_str()};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
   std::string text;
   while (text.size() < 1'000'000) {
     text.append(next() % 4, '\t');
+    text.append(next() % 4 == 0 ? next() % 3 : 0, ' ');
     for (uint32_t w = next() % 30; w > 0; --w) {
       text += words[next() % (sizeof words / sizeof *words)];
       text += ' ';
     }
     text += '\n';
+    if (next() % 64 == 0) text.append(next() % 8, '\n');
   }
   return text;
 }
@@ -39,6 +45,8 @@ TEST(FastPath, EveryKernelMakesTheSameDocument) {
                                                             {"-X", "utf-8"},
                                                             {"-N", "-X", "utf-8"},
                                                             {"-O", "pdf"},
+                                                            {"-O", "pdf", "-N", "-2", "-r", "-G"},
+                                                            {"-O", "pdf", "-W", "-t3"},
                                                             {"-O", "pdf", "-N", "-X", "utf-8"}};
   for (const auto& options : optionSets) {
     std::string expected;

@@ -53,8 +53,19 @@ char* escapeEight(char* out, uint64_t word, size_t count) {
 
 char* portableEscapeCopy(char* out, const char* p, size_t n) { return escapeTail(out, p, n); }
 
+// Seven pairs a word: each byte with the one after it.
+size_t portableBlankPair(const char* p, size_t n) {
+  for (size_t i = 0; i + 1 < n; i += 7) {
+    uint64_t blanks = bytesEqual(loadWord(p + i), ' ');
+    uint64_t pairs = blanks & (blanks >> 8) & firstBytes(n - 1 - i);
+    if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs)) / 8;
+  }
+  return n;
+}
+
 constexpr ByteKernels kPortable = {"portable",         portableClassify, portableEscapeCopy,
-                                   portableDecodeUtf8, portablePutRuns,  portableFindSeparator};
+                                   portableDecodeUtf8, portablePutRuns,  portableFindSeparator,
+                                   portableBlankPair};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The byte loops every input goes through, in one portable kernel and, on
 // x86-64, SSE2 and AVX2 kernels chosen once at run time: two for every
-// input, three for text beyond ASCII (core/glyph_kernels.h). Every kernel
-// gives exactly the portable kernel's results; only the speed differs.
+// input, three for text beyond ASCII (core/glyph_kernels.h), one for the
+// PDF's runs of blanks. Every kernel gives exactly the portable kernel's
+// results; only the speed differs.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +43,10 @@ struct ByteKernels {
   DecodeUtf8Kernel decodeUtf8;
   PutRunsKernel putRuns;
   FindSeparatorKernel findSeparator;
+  // Where the first two blanks in a row begin among the n bytes at p; n
+  // when no two do (a PDF marks such runs). REQUIRES: p[0, n +
+  // kKernelOverRead) readable.
+  size_t (*blankPair)(const char* p, size_t n);
 };
 
 // Room for the literal of n bytes without a special byte, parentheses

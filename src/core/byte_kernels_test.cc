@@ -98,6 +98,39 @@ TEST(ByteKernels, EscapeCopyPutsABackslashBeforeParenthesesAndBackslashes) {
   }
 }
 
+size_t referenceBlankPair(const std::string& text) {
+  size_t at = text.find("  ");
+  return at == std::string::npos ? text.size() : at;
+}
+
+// Blanks alone and in pairs at every offset, on letters or on blanks cut
+// at every length, with blanks in the over-read room too: a pair that the
+// end cuts is none.
+TEST(ByteKernels, BlankPairFindsTheFirstTwoBlanksInARow) {
+  std::vector<std::string> texts;
+  for (size_t length = 0; length <= 70; ++length) {
+    texts.emplace_back(length, ' ');
+    for (size_t at = 0; at < length; ++at) {
+      std::string t(length, 'a');
+      t[at] = ' ';
+      texts.push_back(t);
+      if (at + 1 < length) t[at + 1] = ' ';
+      texts.push_back(t);
+      t[0] = ' ';
+      texts.push_back(t);
+    }
+  }
+  for (const ByteKernels* k : everyKernel()) {
+    for (const std::string& text : texts) {
+      for (char room : {'a', ' '}) {
+        std::string bytes = text + std::string(kKernelOverRead, room);
+        ASSERT_EQ(k->blankPair(bytes.data(), text.size()), referenceBlankPair(text))
+            << k->name << " " << testing::PrintToString(text) << " room of " << room;
+      }
+    }
+  }
+}
+
 TEST(ByteKernels, TheBestKernelIsOneOfThem) {
   EXPECT_NE(kernelsNamed(bestKernels().name), nullptr);
   EXPECT_EQ(kernelsNamed("neon"), nullptr);

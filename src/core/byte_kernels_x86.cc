@@ -64,6 +64,22 @@ char* sse2EscapeCopy(char* out, const char* p, size_t n) {
   return escapeTail(out, p + i, n - i);
 }
 
+// Sixteen pairs a step: the blanks of two loads a byte apart, those of the
+// last step from n - 1 on cleared.
+size_t sse2BlankPair(const char* p, size_t n) {
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (size_t i = 0; i + 1 < n; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    auto pairs = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(next, blank))));
+    size_t left = n - 1 - i;
+    if (left < 16) pairs &= (uint32_t{1} << left) - 1;
+    if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+  }
+  return n;
+}
+
 // AVX2 (with its SSSE3 byte shuffle): eight bytes with escapes are spread
 // by a shuffle chosen by their 8-bit escape mask. Index 8 of the shuffle
 // picks a backslash: the eight bytes stand in the low half of a vector whose
@@ -182,10 +198,25 @@ __attribute__((target("avx2"))) char* avx2EscapeCopy(char* out, const char* p, s
   }
 }
 
-constexpr ByteKernels kSse2 = {"sse2",         sse2Classify, sse2EscapeCopy,
-                               sse2DecodeUtf8, sse2PutRuns,  sse2FindSeparator};
-constexpr ByteKernels kAvx2 = {"avx2",         avx2Classify, avx2EscapeCopy,
-                               avx2DecodeUtf8, avx2PutRuns,  sse2FindSeparator};
+// Thirty-two pairs a step, as sse2BlankPair.
+__attribute__((target("avx2"))) size_t avx2BlankPair(const char* p, size_t n) {
+  const __m256i blank = _mm256_set1_epi8(' ');
+  for (size_t i = 0; i + 1 < n; i += 32) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+    auto pairs = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(x, blank), _mm256_cmpeq_epi8(next, blank))));
+    size_t left = n - 1 - i;
+    if (left < 32) pairs &= (uint32_t{1} << left) - 1;
+    if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs));
+  }
+  return n;
+}
+
+constexpr ByteKernels kSse2 = {"sse2",         sse2Classify, sse2EscapeCopy,    sse2DecodeUtf8,
+                               sse2PutRuns,    sse2FindSeparator, sse2BlankPair};
+constexpr ByteKernels kAvx2 = {"avx2",         avx2Classify, avx2EscapeCopy,    avx2DecodeUtf8,
+                               avx2PutRuns,    sse2FindSeparator, avx2BlankPair};
 
 }  // namespace
 

@@ -123,9 +123,14 @@ std::string_view PageCompressor::take() {
   Batch& batch = batchAt(oldest_);
   // Rather than wait for the oldest batch, the main thread compresses
   // those no worker has taken yet, as it must with a single worker behind.
+  // Two workers and more keep up with it: there a batch of its own would
+  // hold back the batches it makes next while they ran dry (measured
+  // slower from three CPUs on), so it wakes one of them instead.
+  bool helps = threads_.size() < 2;
   while (!batch.done.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (started_ < submitted_) {
+    if (!helps && started_ < submitted_ && idleWorkers_ > 0) work_.notify_one();
+    if (helps && started_ < submitted_) {
       Batch& next = batchAt(started_++);
       lock.unlock();
       compress(next, compressors_.back().get());

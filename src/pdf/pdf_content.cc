@@ -9,6 +9,7 @@
 #include "core/output_sink.h"
 #include "core/word_bytes.h"
 #include "layout/plane_runs.h"
+#include "pdf/column_text.h"
 
 namespace quillpage {
 
@@ -50,8 +51,6 @@ void PageContent::setLeading(int32_t leading) {
 void PageContent::moveTo(int32_t x, int32_t y) {
   if (nextLine_) raw("T* ");  // a move that nothing was shown after
   nextLine_ = false;
-  // Empty lines between: a T* is shorter than a Td up to a few of them.
-  constexpr int64_t kMostLineMoves = 4;
   int64_t down = int64_t{lineY_} - y;
   if (leading_ > 0 && x == lineX_ && down > 0 && down % leading_ == 0 &&
       down / leading_ <= kMostLineMoves) {
@@ -122,14 +121,6 @@ void PageContent::show(int face, int32_t size, const char16_t* glyphs, size_t le
 
 namespace {
 
-// A printable ASCII character but the blank: one a span of blanks may end
-// with, its text then ASCII as the span's glyphs are.
-template <typename Char>
-bool endsSpan(Char c) {
-  auto code = static_cast<std::make_unsigned_t<Char>>(c);
-  return code > 0x20 && code < 0x7F;
-}
-
 // Where the next run of two blanks or more starts, from at on; length
 // when none does. Bytes eight at a time: most lines have none.
 size_t nextBlankRun(const char* text, size_t at, size_t length) {
@@ -199,6 +190,12 @@ size_t PageContent::showBlankRun(int face, int32_t size, size_t count, const Cha
   return withNext ? 1 : 0;
 }
 
+bool PageContent::readyForLines(int face, int32_t size, int32_t x, int32_t y) const {
+  int64_t down = int64_t{lineY_} - y;
+  return face == face_ && plane_ == 0 && size == size_ && leading_ > 0 && x == lineX_ &&
+         down >= 0 && down % leading_ == 0;
+}
+
 void PageContent::showStandIn(int face, int32_t size, size_t blanks, char32_t character,
                               bool wide) {
   if (blanks > 0) {
@@ -223,12 +220,20 @@ void PageContent::showMark(int face, int32_t size, char mark, int32_t columns) {
   if (nextLine_) raw("T* ");
   nextLine_ = false;
   setFont(face, 0, size);
+  raw(markText(face, mark, columns));
+}
+
+std::string PageContent::markText(int face, char mark, int32_t columns) {
   int64_t back = int64_t{columns} * 600;  // thousandths of the size: Courier's width
-  raw("[");
-  number(back);
-  commit(putLiteral(reserve(literalRoom(1)), &mark, 1));
-  number(fonts_.width(face, 0, static_cast<uint8_t>(mark)) - back);
-  raw("]TJ ");
+  std::string text(2 * kDecimalRoom + literalRoom(1) + 8, '\0');
+  char* p = text.data();
+  *p++ = '[';
+  p = formatDecimal(p, back);
+  p = putLiteral(p, &mark, 1);
+  p = formatDecimal(p, fonts_.width(face, 0, static_cast<uint8_t>(mark)) - back);
+  p = putText(p, "]TJ ");
+  text.resize(static_cast<size_t>(p - text.data()));
+  return text;
 }
 
 int64_t PageContent::width(int face, int32_t size, const char16_t* glyphs, size_t length) {

@@ -37,6 +37,8 @@ class PageContent {
   // leadings straight down, with T* for all but the last, which the next
   // text takes with ' (T* and Tj in one).
   void moveTo(int32_t x, int32_t y);
+  // Empty lines between: a T* is shorter than a Td up to a few of them.
+  static constexpr int64_t kMostLineMoves = 4;
   // Tf, only when the face, plane or size changes.
   void setFont(int face, int plane, int32_t size);
 
@@ -69,9 +71,32 @@ class PageContent {
   // A mark (the "+" of a continued line) columns characters left of the
   // line start, the text position back at the line start after it.
   void showMark(int face, int32_t size, char mark, int32_t columns);
+  // What showMark writes after the font: "[back(mark)forth]TJ ".
+  std::string markText(int face, char mark, int32_t columns);
 
   // Width in hundredths of a point.
   int64_t width(int face, int32_t size, const char16_t* glyphs, size_t length);
+
+  // For the column run (pdf/column_text.h), which writes a column's plain
+  // lines itself with the write position and the line start in its own
+  // variables, and hands them back when it ends.
+  // Whether the text shows in face's plane 0 at size already, one leading
+  // a line, and the line start is at x, a whole number of leadings above y:
+  // what the run takes up from.
+  bool readyForLines(int face, int32_t size, int32_t x, int32_t y) const;
+  int32_t lineY() const { return lineY_; }
+  bool lineMoveWaits() const { return nextLine_; }
+  void setLineStart(int32_t y, bool moveWaits) {
+    lineY_ = y;
+    nextLine_ = moveWaits;
+  }
+  // Room for at least room bytes at the returned place, up to end.
+  char* reserveAll(size_t room, char*& end) {
+    char* p = reserve(room);
+    end = buffer_.data() + buffer_.size();
+    return p;
+  }
+  void commit(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
 
  private:
   char* reserve(size_t length);
@@ -86,7 +111,6 @@ class PageContent {
   // span whose text they are. Returns 1 when next was shown, else 0.
   template <typename Char>
   size_t showBlankRun(int face, int32_t size, size_t count, const Char* next, size_t nextLength);
-  void commit(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
 
   PdfFonts& fonts_;
   UnsetBytes buffer_ = UnsetBytes(64 * 1024);  // written before it is read

@@ -12,6 +12,7 @@
 #include "layout/glyph_planes.h"
 #include "layout/plane_runs.h"
 #include "layout/text_decoder.h"
+#include "pdf/column_text.h"
 
 namespace quillpage {
 
@@ -56,13 +57,6 @@ std::u32string charactersOf(std::string_view bytes, TextEncoding encoding) {
   return chars;
 }
 
-// A piece's trailing blanks show nothing and copy out as nothing.
-template <typename Char>
-size_t withoutTrailingBlanks(const Char* text, size_t length) {
-  while (length > 0 && text[length - 1] == Char(' ')) --length;
-  return length;
-}
-
 bool plainAscii(const std::u32string& chars) {
   for (char32_t c : chars) {
     if (c < 0x20 || c > 0x7E) return false;
@@ -85,6 +79,22 @@ std::string textString(std::string_view bytes, TextEncoding encoding) {
   return hex + ">";
 }
 
+// One column's run (takeColumnLines), in a function of its own with the
+// column's state local to it, so that its loop has the registers.
+template <bool Numbered>
+[[gnu::noinline]] uint32_t takeColumn(PageContent& content, const ByteKernels& kernels,
+                                      const LineSlot& slot, uint32_t slotsLeft,
+                                      const PageGeometry& geometry, std::string_view mark,
+                                      LineNumberDigits& numbers, char* numberedLine,
+                                      const PlainShape& shape, PlainLines& lines,
+                                      uint32_t& lineNumber) {
+  ColumnText column(content, kernels, slot.y, geometry.linePitch, slotsLeft,
+                    geometry.lineChars, mark, numbers, numberedLine);
+  takeColumnLines<Numbered>(column, shape, lines, lineNumber);
+  column.finish();
+  return column.taken();
+}
+
 }  // namespace
 
 PdfWriter::PdfWriter(OutputSink& out, const PageGeometry& geometry, const DocumentFacts& facts,
@@ -95,7 +105,8 @@ PdfWriter::PdfWriter(OutputSink& out, const PageGeometry& geometry, const Docume
       geometry_(geometry),
       facts_(facts),
       kernels_(kernels),
-      decorations_(decorationsOf(geometry, facts.paper, facts.fonts)) {}
+      decorations_(decorationsOf(geometry, facts.paper, facts.fonts)),
+      numberedLine_(static_cast<size_t>(geometry.lineChars) + kKernelOverRead) {}
 
 void PdfWriter::beginDocument() {
   const PageGeometry& l = geometry_;
@@ -120,6 +131,8 @@ void PdfWriter::beginDocument() {
     if (auto fitted = fit_->headerText(*headerText_)) headerText_ = *fitted;
   }
   creationDate_ = glyphsOf(facts_.dates.creationDate);
+  creationDateWidth_ = content_.width(titleFace_, l.titleSize, creationDate_.data(),
+                                      creationDate_.size());
   dateText_ = glyphsOf(facts_.dates.dateText);
   timeText_ = glyphsOf(facts_.dates.timeText);
   charWidth_ = l.bodySize * 6 / 10;  // Courier's 600 thousandths, as the prolog's CW
@@ -145,6 +158,7 @@ void PdfWriter::beginFile(std::string_view title) {
   files_.push_back({textString(title, geometry_.encoding), pages_});
   title_ = glyphsOf(title);
   if (auto fitted = fit_->title(title_)) title_ = *fitted;
+  titleWidth_ = content_.width(titleFace_, geometry_.titleSize, title_.data(), title_.size());
 }
 
 void PdfWriter::showCentred(int face, int32_t size, const Centred& at,
@@ -155,7 +169,8 @@ void PdfWriter::showCentred(int face, int32_t size, const Centred& at,
 }
 
 // The title, the creation date and the page label, eight body characters
-// apart, or the header text alone.
+// apart, or the header text alone. The widths of the first two are the
+// same on every page of a file, and are measured once.
 void PdfWriter::writePlainHeader(int32_t filePage) {
   const PageGeometry& l = geometry_;
   content_.raw("0 g ");
@@ -163,15 +178,16 @@ void PdfWriter::writePlainHeader(int32_t filePage) {
   auto showAt = [&](const std::u16string& glyphs) {
     content_.moveTo(x, l.headerY);
     content_.show(titleFace_, l.titleSize, glyphs.data(), glyphs.size());
-    x = static_cast<int32_t>(
-        x + content_.width(titleFace_, l.titleSize, glyphs.data(), glyphs.size()) + 8 * charWidth_);
   };
+  auto past = [&](int64_t width) { x = static_cast<int32_t>(x + width + 8 * charWidth_); };
   if (headerText_) {
     showAt(*headerText_);
     return;
   }
   showAt(title_);
+  past(titleWidth_);
   showAt(creationDate_);
+  past(creationDateWidth_);
   showAt(glyphsOf(std::to_string(filePage)));
 }
 
@@ -388,6 +404,20 @@ void PdfWriter::putNumbered(const LineSlot& slot, uint32_t number, size_t blanks
   std::memcpy(end + blanks, text, length);
   std::memset(end + blanks + length, ' ', kKernelOverRead);
   putPlain(slot, leading, line.data(), used + blanks + length);
+}
+
+// The run goes on from the page's text as the lines before it left it,
+// once a piece in the column has begun its text object and set the body
+// font: until then the lines go one at a time (none taken here).
+uint32_t PdfWriter::putColumn(const LineSlot& slot, uint32_t slotsLeft, const PlainShape& shape,
+                              PlainLines& lines, uint32_t& lineNumber) {
+  int32_t size = geometry_.bodySize;
+  if (slot.column != column_ || continued_ || !content_.readyForLines(body_, size, slot.x, slot.y))
+    return 0;
+  if (mark_.empty()) mark_ = content_.markText(body_, '+', 2);  // as putContinuation shows it
+  auto take = shape.numbered ? takeColumn<true> : takeColumn<false>;
+  return take(content_, *kernels_, slot, slotsLeft, geometry_, mark_, numbers_,
+              numberedLine_.data(), shape, lines, lineNumber);
 }
 
 void PdfWriter::writeDivider() {

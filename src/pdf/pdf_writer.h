@@ -86,6 +86,11 @@ class PdfWriter final : public DocumentWriter {
   // and the last cross-reference section. Reads the font programs to embed.
   void endDocument(int32_t pages) override;
 
+  // A run of plain lines a column at a time (pdf/column_text.h).
+  bool takesColumns() const override { return kernels_ != nullptr; }
+  uint32_t putColumn(const LineSlot& slot, uint32_t slotsLeft, const PlainShape& shape,
+                     PlainLines& lines, uint32_t& lineNumber) override;
+
  private:
   std::u16string glyphsOf(std::string_view text) const;
   void showCentred(int face, int32_t size, const Centred& at, const std::u16string& glyphs);
@@ -113,13 +118,17 @@ class PdfWriter final : public DocumentWriter {
   std::optional<TitleFit> fit_;  // made when the facts are final: at beginDocument
   // The texts every page shows, decoded once and fitted to their rooms.
   std::u16string title_;  // of the current input
+  int64_t titleWidth_ = 0;  // in the title face, as the plain header shows it
   std::optional<std::u16string> headerText_;
   std::u16string classification_;
   int32_t classificationSize_ = 0;  // smaller than the font's for a banner too wide
   std::u16string creationDate_;
+  int64_t creationDateWidth_ = 0;
   std::u16string dateText_;
   std::u16string timeText_;
   LineNumberDigits numbers_;
+  std::string mark_;                // a continuation mark's text, once made
+  std::vector<char> numberedLine_;  // a numbered line's first piece, in a column run
   int body_ = 0;
   int titleFace_ = 0;
   int pageNumberFace_ = 0;
