@@ -42,7 +42,10 @@ void PageCompressor::FreeCompressor::operator()(libdeflate_compressor* compresso
 
 PageCompressor::PageCompressor(const DeflateLibrary& library, int level, int workers)
     : library_(library) {
-  for (int i = 0; i <= workers; ++i) {  // the last is the main thread's
+  // The main thread compresses only beside a single worker (see take),
+  // and then with the last compressor.
+  const int compressors = workers < 2 ? workers + 1 : workers;
+  for (int i = 0; i < compressors; ++i) {
     compressors_.emplace_back(library.allocCompressor(level), FreeCompressor{&library});
     if (!compressors_.back()) throw std::bad_alloc();
   }

@@ -23,9 +23,10 @@ struct DeflateLibrary;
 
 class PageCompressor {
  public:
-  // workers at least 1; their compressors (and one for the main thread,
-  // which compresses batches no worker has taken rather than wait) are
-  // made here, the threads with the first batch.
+  // workers at least 1; their compressors (and, beside a single worker,
+  // one for the main thread, which then compresses batches no worker has
+  // taken rather than wait) are made here, the threads with the first
+  // batch.
   PageCompressor(const DeflateLibrary& library, int level, int workers);
   PageCompressor(const PageCompressor&) = delete;
   PageCompressor& operator=(const PageCompressor&) = delete;
@@ -63,7 +64,7 @@ class PageCompressor {
   void compress(Batch& batch, libdeflate_compressor* compressor);
 
   const DeflateLibrary& library_;
-  std::vector<Compressor> compressors_;  // one a worker, the last the main thread's
+  std::vector<Compressor> compressors_;  // one a worker, then maybe the main thread's
   std::vector<std::thread> threads_;
   std::vector<std::unique_ptr<Batch>> batches_;  // a ring, by sequence number
   // Batches by sequence number: from oldest_ (the one take reads) up to
