@@ -19,14 +19,12 @@ struct libdeflate_compressor;
 
 namespace quillpage {
 
-struct DeflateLibrary;
-
 class PageCompressor {
  public:
   // workers at least 1; their compressors (and one for the main thread,
   // which compresses batches no worker has taken rather than wait) are
   // made here, the threads with the first batch.
-  PageCompressor(const DeflateLibrary& library, int level, int workers);
+  PageCompressor(int level, int workers);
   PageCompressor(const PageCompressor&) = delete;
   PageCompressor& operator=(const PageCompressor&) = delete;
   // Stops the workers once they finish their batches.
@@ -51,7 +49,6 @@ class PageCompressor {
  private:
   struct Batch;
   struct FreeCompressor {
-    const DeflateLibrary* library;
     void operator()(libdeflate_compressor* compressor) const;
   };
   using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
@@ -62,7 +59,6 @@ class PageCompressor {
   void work(libdeflate_compressor* compressor);
   void compress(Batch& batch, libdeflate_compressor* compressor);
 
-  const DeflateLibrary& library_;
   std::vector<Compressor> compressors_;  // one a worker, the last the main thread's
   std::vector<std::thread> threads_;
   std::vector<std::unique_ptr<Batch>> batches_;  // a ring, by sequence number
