@@ -1,7 +1,7 @@
 # The Debian package: the program, its manual page (compressed, as Debian
 # keeps them), the README, the copyright file and the changelog as its
 # documentation (changelog.Debian.gz: the changes of the packaging); the
-# libraries it links come from dpkg-shlibdeps, the one it loads is named
+# libraries it links come from dpkg-shlibdeps, those it loads are named
 # below. Made with
 # `cpack --config build/CPackConfig.cmake -B build/package`
 # (scripts/package builds, checks and installs it).
@@ -40,9 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "quillpage developers <quillpage@example.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/quillpage")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded when a PDF is made (HarfBuzz when it embeds a face), so
-# dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdeflate0, libharfbuzz0b, libharfbuzz-subset0")
+# Loaded when a PDF embeds a face, so dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libharfbuzz0b, libharfbuzz-subset0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-urw-base35)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn plain text into PostScript or PDF")
 # The extended description; CPack puts the summary in front and indents.

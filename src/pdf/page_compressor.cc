@@ -1,10 +1,11 @@
 #include "pdf/page_compressor.h"
 
+#include <libdeflate.h>
+
 #include <atomic>
 #include <new>
 
 #include "core/worker_thread.h"
-#include "pdf/deflate_library.h"
 
 namespace quillpage {
 
@@ -37,16 +38,15 @@ struct PageCompressor::Batch {
 };
 
 void PageCompressor::FreeCompressor::operator()(libdeflate_compressor* compressor) const {
-  library->freeCompressor(compressor);
+  libdeflate_free_compressor(compressor);
 }
 
-PageCompressor::PageCompressor(const DeflateLibrary& library, int level, int workers)
-    : library_(library) {
+PageCompressor::PageCompressor(int level, int workers) {
   // The main thread compresses only beside a single worker (see take),
   // and then with the last compressor.
   const int compressors = workers < 2 ? workers + 1 : workers;
   for (int i = 0; i < compressors; ++i) {
-    compressors_.emplace_back(library.allocCompressor(level), FreeCompressor{&library});
+    compressors_.emplace_back(libdeflate_alloc_compressor(level));
     if (!compressors_.back()) throw std::bad_alloc();
   }
   // One batch a worker, the one the main thread fills and the one it
@@ -91,7 +91,7 @@ void PageCompressor::submitFilling() {
   size_t room = 0;
   size_t start = 0;
   for (size_t end : filling.ends) {
-    room += library_.zlibCompressBound(compressors_.front().get(), end - start);
+    room += libdeflate_zlib_compress_bound(compressors_.front().get(), end - start);
     start = end;
   }
   if (filling.outputRoom < room) {
@@ -180,8 +180,8 @@ void PageCompressor::compress(Batch& batch, libdeflate_compressor* compressor) {
   size_t start = 0;
   for (size_t end : batch.ends) {
     // The bound always has room, so 0 (no room) cannot happen.
-    at += library_.zlibCompress(compressor, batch.input.data() + start, end - start,
-                                batch.output.get() + at, room - at);
+    at += libdeflate_zlib_compress(compressor, batch.input.data() + start, end - start,
+                                   batch.output.get() + at, room - at);
     batch.packedEnds.push_back(at);
     start = end;
   }

@@ -19,15 +19,13 @@ struct libdeflate_compressor;
 
 namespace quillpage {
 
-struct DeflateLibrary;
-
 class PageCompressor {
  public:
   // workers at least 1; their compressors (and, beside a single worker,
   // one for the main thread, which then compresses batches no worker has
   // taken rather than wait) are made here, the threads with the first
   // batch.
-  PageCompressor(const DeflateLibrary& library, int level, int workers);
+  PageCompressor(int level, int workers);
   PageCompressor(const PageCompressor&) = delete;
   PageCompressor& operator=(const PageCompressor&) = delete;
   // Stops the workers once they finish their batches.
@@ -52,7 +50,6 @@ class PageCompressor {
  private:
   struct Batch;
   struct FreeCompressor {
-    const DeflateLibrary* library;
     void operator()(libdeflate_compressor* compressor) const;
   };
   using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
@@ -63,7 +60,6 @@ class PageCompressor {
   void work(libdeflate_compressor* compressor);
   void compress(Batch& batch, libdeflate_compressor* compressor);
 
-  const DeflateLibrary& library_;
   std::vector<Compressor> compressors_;  // one a worker, then maybe the main thread's
   std::vector<std::thread> threads_;
   std::vector<std::unique_ptr<Batch>> batches_;  // a ring, by sequence number

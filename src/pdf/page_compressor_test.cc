@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/output_sink.h"
-#include "pdf/deflate_library.h"
 #include "pdf/pdf_check_for_tests.h"
 #include "pdf/pdf_output.h"
 
@@ -59,8 +58,7 @@ TEST(PageCompressor, DocumentIsTheSameOnAnyNumberOfWorkers) {
 
 // Streams come back in order, each as a stream compressed alone.
 TEST(PageCompressor, GivesStreamsBackInOrder) {
-  const DeflateLibrary& library = deflateLibrary("test");
-  PageCompressor workers(library, kFlateLevel, 3);
+  PageCompressor workers(kFlateLevel, 3);
   std::vector<std::string> sent;
   size_t taken = 0;
   auto takeOne = [&] {

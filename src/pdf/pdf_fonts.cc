@@ -4,6 +4,7 @@
 
 #include "core/diagnostic.h"
 #include "core/job_end.h"
+#include "core/output_sink.h"
 #include "layout/glyph_planes.h"
 #include "pdf/font_subset.h"
 #include "pdf/harfbuzz_library.h"
@@ -30,9 +31,15 @@ using Slots = std::array<uint8_t, 256>;
 // The widths of the slots first to last.
 void writeWidths(PdfOutput& out, const std::array<int16_t, 256>& widths, int first, int last) {
   out.print("/FirstChar ", int32_t{first}, " /LastChar ", int32_t{last}, "\n/Widths [");
+  // The array goes out in one write: two writes a slot were most of the
+  // instructions of a short document's fonts.
+  std::array<char, 256 * 8> text;  // a separator and at most six characters a slot
+  char* p = text.data();
   for (int slot = first; slot <= last; ++slot) {
-    out.print((slot - first) % 16 == 0 ? "\n" : " ", int32_t{widths[static_cast<size_t>(slot)]});
+    *p++ = (slot - first) % 16 == 0 ? '\n' : ' ';
+    p = formatDecimal(p, widths[static_cast<size_t>(slot)]);
   }
+  out.write(std::string_view(text.data(), static_cast<size_t>(p - text.data())));
   out.write("]\n");
 }
 

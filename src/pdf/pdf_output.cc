@@ -1,5 +1,7 @@
 #include "pdf/pdf_output.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "core/diagnostic.h"
 #include "core/job_end.h"
 #include "core/worker_thread.h"
-#include "pdf/deflate_library.h"
 #include "pdf/page_compressor.h"
 
 namespace quillpage {
@@ -99,19 +100,18 @@ PdfOutput::PdfOutput(OutputSink& out, std::string programName, StreamWorkers pla
 PdfOutput::~PdfOutput() = default;
 
 void PdfOutput::FreeCompressor::operator()(libdeflate_compressor* compressor) const {
-  deflateLibrary("").freeCompressor(compressor);  // loaded when it was made
+  libdeflate_free_compressor(compressor);
 }
 
 std::string_view PdfOutput::deflate(std::string_view data) {
-  const DeflateLibrary& library = deflateLibrary(programName_);
   if (!compressor_) {
-    compressor_.reset(library.allocCompressor(kFlateLevel));
+    compressor_.reset(libdeflate_alloc_compressor(kFlateLevel));
     if (!compressor_) throw std::bad_alloc();
   }
-  size_t room = library.zlibCompressBound(compressor_.get(), data.size());
+  size_t room = libdeflate_zlib_compress_bound(compressor_.get(), data.size());
   if (packed_.size() < room) packed_.resize(room);
-  size_t size = library.zlibCompress(compressor_.get(), data.data(), data.size(), packed_.data(),
-                                     packed_.size());
+  size_t size = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(),
+                                         packed_.data(), packed_.size());
   // The bound always has room, so 0 (no room) cannot happen.
   return {packed_.data(), size};
 }
@@ -163,8 +163,7 @@ bool PdfOutput::onWorkers(size_t size) {
       inTurn_ += size;
       return false;
     }
-    workers_ = std::make_unique<PageCompressor>(deflateLibrary(programName_), kFlateLevel,
-                                                plan_.workers);
+    workers_ = std::make_unique<PageCompressor>(kFlateLevel, plan_.workers);
   }
   return true;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/job_end.h"
-#include "pdf/deflate_library.h"
 #include "pdf/pdf_check_for_tests.h"
 #include "pdf/pdf_writer_for_tests.h"
 
@@ -525,29 +524,6 @@ TEST(PdfOutline, ABookmarkAFileAtItsFirstPage) {
       EXPECT_EQ(body(root + static_cast<uint32_t>(i) - 1), numbered(c.expected[i])) << i;
     }
   }
-}
-
-}  // namespace
-}  // namespace quillpage
-
-namespace quillpage {
-namespace {
-
-// A machine without the library is told which package gives it.
-TEST(DeflateLibrary, AMissingLibraryNamesThePackage) {
-  try {
-    loadDeflateLibrary("libdeflate-not-here.so.0", "qp");
-    FAIL() << "loaded";
-  } catch (const JobEnd& end) {
-    EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(end.diagnostic.rfind("qp: libdeflate-not-here.so.0: ", 0), 0u) << end.diagnostic;
-    EXPECT_NE(end.diagnostic.find("; a PDF compresses its pages with the package libdeflate0, "
-                                  "install it\n"),
-              std::string::npos)
-        << end.diagnostic;
-  }
-  const DeflateLibrary& library = deflateLibrary("qp");
-  EXPECT_NE(library.zlibCompress, nullptr);
 }
 
 }  // namespace
