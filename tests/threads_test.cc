@@ -57,6 +57,25 @@ TEST(Threads, DocumentsAreTheSameOnOneCpuAndOnAll) {
   }
 }
 
+// Where the system refuses every thread, the run does the work in turn:
+// the same outcome as on one CPU, where it starts none.
+TEST(Threads, RefusedThreadsChangeNothing) {
+  for (const char* format : {"ps", "pdf"}) {
+    for (const char* output : {"-", "out.doc"}) {
+      e2e::Case c{"refused", {"-O", format, "-p", output, "big.txt"}};
+      c.extraFiles.push_back({"big.txt", bigInput()});
+      c.cpus = 1;
+      e2e::Outcome one = e2e::runCase(c);
+      c.cpus = 0;
+      c.env = {std::string("LD_PRELOAD=") + QUILLPAGE_REFUSED_THREADS,
+               "ASAN_OPTIONS=verify_asan_link_order=0"};
+      e2e::Outcome refused = e2e::runCase(c);
+      EXPECT_EQ(refused.status, 0) << format << " " << output << ": " << refused.err;
+      EXPECT_TRUE(e2e::describe(one) == e2e::describe(refused)) << format << " " << output;
+    }
+  }
+}
+
 // A failed write on the thread beside, a signal while threads run, a pipe
 // nobody reads: the same outcome as in turn, and what it is.
 TEST(Threads, FailuresInTheMiddleEndTheRunAsInTurn) {

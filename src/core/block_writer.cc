@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 #include "core/worker_thread.h"
 
@@ -79,10 +80,31 @@ void BlockWriter::handOver(ByteBuffer buffer, size_t length) {
     queue_.push_back({std::move(buffer), length});
     wake = writerWaits_ && queue_.size() >= kWakeAt;
   }
-  if (!thread_.joinable()) {
-    thread_ = startWorker([this] { writeLoop(); });
+  if (!thread_.joinable() && !inTurn_) {
+    startThread();
   } else if (wake) {
     work_.notify_one();
+  }
+  if (inTurn_) writeQueued();
+}
+
+// The thread only saves time: where the system refuses one (a limit on
+// processes or tasks), the blocks are written in turn.
+void BlockWriter::startThread() {
+  try {
+    thread_ = startWorker([this] { writeLoop(); });
+  } catch (const std::system_error&) {
+    inTurn_ = true;
+  }
+}
+
+// Without a thread: what was handed over, written now.
+void BlockWriter::writeQueued() {
+  while (!queue_.empty()) {
+    Piece piece = std::move(queue_.front());
+    queue_.pop_front();
+    if (error_ == 0) error_ = writePiece(piece);
+    free_.push_back(std::move(piece.buffer));
   }
 }
 

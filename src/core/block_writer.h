@@ -46,7 +46,9 @@ class BlockWriter {
     ByteBuffer buffer;
     size_t length;
   };
+  void startThread();
   void writeLoop();
+  void writeQueued();
   int writePiece(Piece& piece);
   void stop();
 
@@ -62,6 +64,7 @@ class BlockWriter {
   size_t buffersMade_ = 0;
   int error_ = 0;
   bool stopping_ = false;
+  bool inTurn_ = false;  // no thread could be started
   bool writerWaits_ = false;  // the thread sleeps on work_
   bool mainWaits_ = false;    // the main thread sleeps on freed_
   std::thread thread_;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <new>
+#include <system_error>
 
 #include "core/worker_thread.h"
 
@@ -41,7 +42,7 @@ void PageCompressor::FreeCompressor::operator()(libdeflate_compressor* compresso
   libdeflate_free_compressor(compressor);
 }
 
-PageCompressor::PageCompressor(int level, int workers) {
+PageCompressor::PageCompressor(int level, int workers) : workers_(workers) {
   // The main thread compresses only beside a single worker (see take),
   // and then with the last compressor.
   const int compressors = workers < 2 ? workers + 1 : workers;
@@ -106,13 +107,25 @@ void PageCompressor::submitFilling() {
     // idle one is woken only once two wait (or take waits for one).
     wake = idleWorkers_ > 0 && submitted_ - started_ >= 2;
   }
-  if (threads_.empty()) {
-    for (size_t i = 0; i + 1 < compressors_.size(); ++i) {
-      libdeflate_compressor* c = compressors_[i].get();
-      threads_.push_back(startWorker([this, c] { work(c); }));
-    }
+  if (!workersStarted_) {
+    startWorkers();
   } else if (wake) {
     work_.notify_one();
+  }
+}
+
+// The workers only save time: where the system refuses a thread (a limit
+// on processes or tasks), the main thread compresses what the missing ones
+// would have (take).
+void PageCompressor::startWorkers() {
+  workersStarted_ = true;
+  for (int i = 0; i < workers_; ++i) {
+    libdeflate_compressor* c = compressors_[static_cast<size_t>(i)].get();
+    try {
+      threads_.push_back(startWorker([this, c] { work(c); }));
+    } catch (const std::system_error&) {
+      return;
+    }
   }
 }
 

@@ -57,9 +57,12 @@ class PageCompressor {
   Batch& batchAt(size_t sequence) const;
   bool fillingIsFull() const;
   void submitFilling();
+  void startWorkers();
   void work(libdeflate_compressor* compressor);
   void compress(Batch& batch, libdeflate_compressor* compressor);
 
+  const int workers_;
+  bool workersStarted_ = false;
   std::vector<Compressor> compressors_;  // one a worker, then maybe the main thread's
   std::vector<std::thread> threads_;
   std::vector<std::unique_ptr<Batch>> batches_;  // a ring, by sequence number

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "core/output_sink.h"
@@ -77,6 +78,28 @@ TEST(PageCompressor, GivesStreamsBackInOrder) {
   }
   while (workers.pending() > 0) takeOne();
   EXPECT_EQ(taken, sent.size());
+}
+
+// The threads of this process, as the kernel lists them.
+size_t threadsRunning() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    ++count;
+  }
+  return count;
+}
+
+// Each worker asked for is a thread once the first batch goes out.
+TEST(PageCompressor, StartsAThreadAWorker) {
+  for (int workers : {1, 2, 5}) {
+    size_t before = threadsRunning();
+    PageCompressor compressor(kFlateLevel, workers);
+    const std::string page(70000, 'x');  // more than a batch holds
+    compressor.add(page);
+    compressor.add(page);
+    EXPECT_EQ(threadsRunning() - before, static_cast<size_t>(workers)) << workers << " workers";
+    while (compressor.pending() > 0) compressor.take();
+  }
 }
 
 }  // namespace
