@@ -81,10 +81,11 @@ inline bool hexDigits(std::string_view text) {
 
 // Reads the sections; an empty text when they hold together.
 inline std::string readSections(std::string_view pdf, Document& doc) {
-  // /NumCopies is a key of PDF 1.7; nothing else needs more than 1.4.
+  // /NumCopies is a key of PDF 1.7; nothing else needs more than 1.5 (the
+  // replacement text of marked content).
   bool copies = pdf.find("/NumCopies ") != std::string_view::npos;
-  if (pdf.substr(0, 9) != (copies ? "%PDF-1.7\n" : "%PDF-1.4\n")) {
-    return copies ? "no PDF 1.7 header for /NumCopies" : "no PDF 1.4 header";
+  if (pdf.substr(0, 9) != (copies ? "%PDF-1.7\n" : "%PDF-1.5\n")) {
+    return copies ? "no PDF 1.7 header for /NumCopies" : "no PDF 1.5 header";
   }
   if (pdf.size() < 6 || pdf.substr(pdf.size() - 6) != "%%EOF\n") return "no %%EOF at the end";
   size_t startxref = pdf.rfind("startxref\n");

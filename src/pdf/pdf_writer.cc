@@ -137,8 +137,9 @@ void PdfWriter::beginDocument() {
   timeText_ = glyphsOf(facts_.dates.timeText);
   charWidth_ = l.bodySize * 6 / 10;  // Courier's 600 thousandths, as the prolog's CW
   // The comment of bytes above 127 tells a transfer that the file is binary.
-  // /NumCopies is the one key of a version above 1.4.
-  out_.write(facts_.copies > 1 ? "%PDF-1.7\n" : "%PDF-1.4\n");
+  // 1.5 for the replacement text of marked content (/ActualText), 1.7 for
+  // /NumCopies.
+  out_.write(facts_.copies > 1 ? "%PDF-1.7\n" : "%PDF-1.5\n");
   out_.write("%\xE2\xE3\xCF\xD3\n");
   out_.beginObject(kInfo);
   std::string creator = textString(facts_.creator, TextEncoding::ascii);

@@ -208,7 +208,7 @@ TEST(PdfWriter, TheHeaderNamesTheVersionItsKeysNeed) {
     pdf.writer.endDocument(0);
     std::string bytes = pdf.finished();
     EXPECT_EQ(pdfcheck::documentProblem(bytes), "") << copies;
-    EXPECT_EQ(bytes.substr(0, 9), copies > 1 ? "%PDF-1.7\n" : "%PDF-1.4\n");
+    EXPECT_EQ(bytes.substr(0, 9), copies > 1 ? "%PDF-1.7\n" : "%PDF-1.5\n");
     EXPECT_EQ(bytes.find("/NumCopies 3") != std::string::npos, copies > 1);
   }
 }
