@@ -176,7 +176,8 @@ std::string sourceFile(const std::string& path) {
 // What a reader copies out of the PDF is what the page shows, line for
 // line: the blanks that indent it and those within it, the "+ " of a
 // continued piece, from pdftotext in its reading order and from MuPDF
-// alike. pdftotext may read two columns of code in blocks, going from one
+// alike. The source code is a copy kept still: where its lines wrap and
+// its pages break must not move with every change to the program. pdftotext may read two columns of code in blocks, going from one
 // column to the other and back: there each line only has to be whole.
 TEST(PdfConsumers, TextCopiesOutAsItIsPrinted) {
   struct {
@@ -185,9 +186,9 @@ TEST(PdfConsumers, TextCopiesOutAsItIsPrinted) {
     std::string text;
     bool inOrder = true;
   } cases[] = {
-      {"source code", {}, sourceFile("src/text/formatter.cc")},
-      {"numbered", {"-N"}, sourceFile("src/text/formatter.cc")},
-      {"two columns, landscape", {"-2", "-r"}, sourceFile("src/text/formatter.cc"), false},
+      {"source code", {}, sourceFile("tests/fixtures/source_code.cc.txt")},
+      {"numbered", {"-N"}, sourceFile("tests/fixtures/source_code.cc.txt")},
+      {"two columns, landscape", {"-2", "-r"}, sourceFile("tests/fixtures/source_code.cc.txt"), false},
       {"sample, wrapped", {"-X", "utf-8"}, sourceFile("samples/sample.txt")},
       {"indents of one blank and more, runs within",
        {},
