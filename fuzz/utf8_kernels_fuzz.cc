@@ -32,7 +32,7 @@ namespace {
 void checkDecoding(const ByteKernels& kernels, std::string_view line, const std::u16string& want,
                    size_t wantMissing) {
   std::u16string got;
-  size_t missing = decodeLineCodes(line, TextEncoding::utf8, false, got, &kernels, nullptr);
+  size_t missing = decodeLineCodesWith(line, TextEncoding::utf8, false, got, &kernels, nullptr);
   if (got != want || missing != wantMissing) fail(kernels.name, "decodes otherwise");
   // The kernel alone on a copy that ends its allocation: what it takes is
   // a front of the line, decoded the same.
@@ -42,7 +42,7 @@ void checkDecoding(const ByteKernels& kernels, std::string_view line, const std:
   Utf8Decoded d = kernels.decodeUtf8(copy.get(), line.size(), glyphCodeTable(), out.data());
   if (d.bytes > line.size() || d.codes > d.bytes) fail(kernels.name, "took too much");
   std::u16string front;
-  decodeLineCodes(line.substr(0, d.bytes), TextEncoding::utf8, false, front, nullptr, nullptr);
+  decodeLineCodesWith(line.substr(0, d.bytes), TextEncoding::utf8, false, front, nullptr, nullptr);
   if (out.substr(0, d.codes) != front) fail(kernels.name, "took a front otherwise");
 }
 
@@ -58,7 +58,7 @@ void checkRuns(const ByteKernels& kernels, const std::u16string& codes) {
 
 void checkLine(std::string_view line) {
   std::u16string want;
-  size_t wantMissing = decodeLineCodes(line, TextEncoding::utf8, false, want, nullptr, nullptr);
+  size_t wantMissing = decodeLineCodesWith(line, TextEncoding::utf8, false, want, nullptr, nullptr);
   std::u16string unstyledCodes;
   for (char16_t c : want) unstyledCodes.push_back(unstyled(c));
   for (const char* name : {"portable", "sse2", "avx2"}) {

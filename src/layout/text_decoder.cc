@@ -289,7 +289,8 @@ std::optional<TextEncoding> findTextEncoding(std::string_view name) {
   return std::nullopt;
 }
 
-// Made on first use; until then it is zeros, which take no memory.
+// Built once, when the first character beyond ASCII comes: a plain run
+// never pays for its 128 KiB.
 const GlyphCodeTable& glyphCodeTable() {
   struct Built {
     std::array<uint16_t, GlyphCodeTable::kSize + 1> codes;
@@ -314,12 +315,12 @@ const GlyphCodeTable& glyphCodeTable() {
 
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                        std::u16string& out, std::vector<StandIn>* standIns) {
-  return decodeLineCodes(bytes, encoding, startOfInput, out, &bestKernels(), standIns);
+  return decodeLineCodesWith(bytes, encoding, startOfInput, out, &bestKernels(), standIns);
 }
 
-size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
-                       std::u16string& out, const ByteKernels* kernels,
-                       std::vector<StandIn>* standIns) {
+size_t decodeLineCodesWith(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                           std::u16string& out, const ByteKernels* kernels,
+                           std::vector<StandIn>* standIns) {
   // A glyph a byte at most (a wide '?' and its blank take 3 or 4), but for
   // a look-alike longer than its bytes, which makes its own room; and the
   // kernel's slack.

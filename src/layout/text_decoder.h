@@ -49,12 +49,12 @@ struct StandIn {
 };
 size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
                        std::u16string& out, std::vector<StandIn>* standIns = nullptr);
-// The same with the decoding kernel of kernels (the fastest in the one
-// above), or with none: a character at a time, the reference of the
+// The same with the decoding kernel of kernels (decodeLineCodes takes the
+// fastest), or with none: a character at a time, the reference of the
 // kernels. Every way gives the same codes and stand-ins.
-size_t decodeLineCodes(std::string_view bytes, TextEncoding encoding, bool startOfInput,
-                       std::u16string& out, const ByteKernels* kernels,
-                       std::vector<StandIn>* standIns);
+size_t decodeLineCodesWith(std::string_view bytes, TextEncoding encoding, bool startOfInput,
+                           std::u16string& out, const ByteKernels* kernels,
+                           std::vector<StandIn>* standIns);
 
 // The glyph codes of the decoding kernels (core/glyph_kernels.h): each
 // character's in the glyph planes, but a mark's, which composes.

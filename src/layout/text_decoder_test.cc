@@ -303,7 +303,7 @@ struct Decoded {
 Decoded decodeWith(std::string_view bytes, bool startOfInput, const ByteKernels* kernels) {
   Decoded d;
   d.missing =
-      decodeLineCodes(bytes, TextEncoding::utf8, startOfInput, d.codes, kernels, &d.standIns);
+      decodeLineCodesWith(bytes, TextEncoding::utf8, startOfInput, d.codes, kernels, &d.standIns);
   return d;
 }
 

@@ -230,9 +230,9 @@ size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::strin
                          bool startOfInput, LineScratch& scratch) {
   startWithPrefix(scratch.wide, prefix);
   scratch.standIns.clear();
-  size_t missing = decodeLineCodes(text, TextEncoding::utf8, startOfInput, scratch.wide,
-                                   cursor.kernels() ? cursor.kernels() : &bestKernels(),
-                                   &scratch.standIns);
+  size_t missing =
+      decodeLineCodesWith(text, TextEncoding::utf8, startOfInput, scratch.wide,
+                          cursor.kernels() ? cursor.kernels() : &bestKernels(), &scratch.standIns);
   bool standIns = !scratch.standIns.empty();
   if (standIns) [[unlikely]] {
     numberMarks(scratch.wide, scratch.standIns);
@@ -258,7 +258,7 @@ size_t formatDecodedLine(PageCursor& cursor, std::string_view prefix, std::strin
 // to go the way it went before.
 bool formatOverstruck(PageCursor& cursor, std::string_view prefix, std::string_view text,
                       bool startOfInput, LineScratch& scratch, size_t& missing) {
-  scratch.wide.assign(prefix.begin(), prefix.end());
+  startWithPrefix(scratch.wide, prefix);
   size_t lost = decodeLineCodes(text, cursor.geometry().encoding, startOfInput, scratch.wide);
   if (!resolveOverstrike(scratch.wide, prefix.size())) return false;
   std::u16string_view codes(scratch.wide);
