@@ -324,11 +324,13 @@ TEST(PdfConsumers, ABookmarkAFileAtItsFirstPage) {
     for (auto [format, outcome] : {std::pair{"ps", &d.ps}, std::pair{"pdf", &d.pdf}}) {
       e2e::Case run{"outline", options, {"LOGNAME=guest"}, e2e::kNoInput, files};
       run.extraFiles.push_back({"empty.txt", ""});
-      run.args.insert(run.args.end(),
-                      {"-O", format, "-p", "-", "first.txt", "empty.txt", "second.txt", "third.txt"});
+      run.extraFiles.push_back({"folder/", ""});  // opens, but cannot be read: no bookmark
+      run.args.insert(run.args.end(), {"-O", format, "-p", "-", "first.txt", "empty.txt", "folder",
+                                       "second.txt", "third.txt"});
       *outcome = e2e::runCase(run);
     }
-    ASSERT_EQ(d.pdf.status, 0) << d.pdf.err;
+    ASSERT_EQ(d.pdf.status, 1) << d.pdf.err;
+    ASSERT_EQ(d.pdf.err, "folder: Is a directory\n");
     std::vector<pdfconsumers::Bookmark> starts = fileStarts(d.ps.out);
     ASSERT_EQ(starts.size(), 3u);
     std::vector<int> labels;

@@ -150,6 +150,7 @@ bool formatInput(Job& job, InputSource& in, PageCursor& cursor, std::string_view
   // A read error is reported like a file that cannot be opened; what was
   // read before it stays in the document.
   if (in.error() != 0) {
+    cursor.dropFileIfBlank();  // no bookmark for a file that shows nothing
     reportSystemError(job.err, name, in.error());
     job.inputFailed = true;
     return false;

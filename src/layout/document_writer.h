@@ -36,6 +36,9 @@ class DocumentWriter {
   virtual void beginDocument() = 0;
   // A new input under its title (a name, or the -i text, as given).
   virtual void beginFile(std::string_view title) = 0;
+  // The input begun last could not be read and made no page: a writer that
+  // lists the inputs leaves it out.
+  virtual void dropFile() {}
   // filePage counts from 1 in each input, documentPage across the document.
   virtual void openPage(int32_t filePage, int32_t documentPage) = 0;
 

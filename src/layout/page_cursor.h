@@ -54,6 +54,11 @@ class PageCursor {
   // To the top of the next column, or past the last one to a new page.
   void nextColumn();
   void endFile();
+  // After endFile, for an input whose reading failed: when it made no page,
+  // the writer forgets it.
+  void dropFileIfBlank() {
+    if (filePage_ == 1) writer_.dropFile();
+  }
   // Ends the last page and the document.
   void endDocument();
 

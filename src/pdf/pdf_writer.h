@@ -70,6 +70,7 @@ class PdfWriter final : public DocumentWriter {
   // JobEnd for a face the writer has no metrics for.
   void beginDocument() override;
   void beginFile(std::string_view title) override;
+  void dropFile() override { files_.pop_back(); }
   void openPage(int32_t filePage, int32_t documentPage) override;
   void putContinuation(const LineSlot& slot) override;
   void putText(const LineSlot& slot, size_t blanks, const char* text, size_t length) override;
