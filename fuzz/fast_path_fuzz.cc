@@ -11,7 +11,6 @@
 
 #include "fuzz_document.h"
 #include "fuzz_settings.h"
-#include "pdf/pdf_writer.h"
 
 using namespace quillpage;
 
@@ -36,31 +35,13 @@ InputSource inputOf(const std::string& input, size_t blockSize) {
       blockSize);
 }
 
-std::string pdfOf(const Settings& s, InputSource& in, const ByteKernels* kernels) {
-  const PaperType& paper = *findPaper(s.paperType);
-  std::string document;
-  OutputSink out(&document);
-  PageGeometry geometry;
-  DocumentFacts facts = factsFromSettings(s, paper, computeGeometry(s, paper, geometry, "qp"));
-  facts.title = "fuzz";
-  facts.creator = "creator";
-  facts.dates = {"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"};
-  PdfWriter writer(out, geometry, facts, kernels, "qp");
-  PageCursor cursor(geometry, writer, kernels);
-  writer.beginDocument();
-  formatFile(in, cursor, "fuzz", s.lineNumbers);
-  cursor.endDocument();
-  out.flush();
-  return document;
-}
-
 // The PostScript and the PDF document, one after the other.
 std::string format(const Settings& s, const std::string& input, size_t blockSize,
                    const ByteKernels* kernels) {
   InputSource forPostScript = inputOf(input, blockSize);
   InputSource forPdf = inputOf(input, blockSize);
   return fuzzcheck::postScriptOf(s, forPostScript, "fuzz", kernels).text +
-         pdfOf(s, forPdf, kernels);
+         fuzzcheck::pdfOf(s, forPdf, "fuzz", "fuzz", kernels);
 }
 
 }  // namespace

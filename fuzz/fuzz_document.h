@@ -1,6 +1,6 @@
-// A fuzz run's PostScript document, made as the driver makes one: the
-// geometry of its options, the prolog at a fixed date, every line through
-// the page cursor, the trailer.
+// A fuzz run's PostScript or PDF document, made as the driver makes one:
+// the geometry of its options, the prolog at a fixed date, every line
+// through the page cursor, the trailer.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "layout/geometry.h"
 #include "layout/page_cursor.h"
 #include "layout/paper.h"
+#include "pdf/pdf_writer.h"
 #include "postscript/postscript_writer.h"
 #include "text/formatter.h"
 #include "text/input_source.h"
@@ -45,6 +46,28 @@ inline PostScriptDocument postScriptOf(const quillpage::Settings& s, quillpage::
   cursor.endDocument();
   out.flush();
   document.lineChars = geometry.lineChars;
+  return document;
+}
+
+// documentTitle: the document's own (its information), title: the file's.
+inline std::string pdfOf(const quillpage::Settings& s, quillpage::InputSource& in,
+                         std::string_view documentTitle, std::string_view title,
+                         const quillpage::ByteKernels* kernels) {
+  using namespace quillpage;
+  std::string document;
+  OutputSink out(&document);
+  const PaperType& paper = *findPaper(s.paperType);
+  PageGeometry geometry;
+  DocumentFacts facts = factsFromSettings(s, paper, computeGeometry(s, paper, geometry, "qp"));
+  facts.title = documentTitle;
+  facts.creator = "creator";
+  facts.dates = {"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"};
+  PdfWriter writer(out, geometry, facts, kernels, "qp");
+  PageCursor cursor(geometry, writer, kernels);
+  writer.beginDocument();
+  formatFile(in, cursor, title, s.lineNumbers);
+  cursor.endDocument();
+  out.flush();
   return document;
 }
 

@@ -8,13 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_document.h"
 #include "fuzz_settings.h"
-#include "layout/document_facts.h"
-#include "layout/page_cursor.h"
-#include "layout/paper.h"
 #include "pdf/pdf_check_for_tests.h"
-#include "pdf/pdf_writer.h"
-#include "text/formatter.h"
 
 using namespace quillpage;
 
@@ -38,21 +34,9 @@ Settings settingsFrom(const uint8_t* options) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   Settings s = settingsFrom(data);
-  const PaperType& paper = *findPaper(s.paperType);
-  std::string document;
-  OutputSink out(&document);
-  PageGeometry geometry;
-  DocumentFacts facts = factsFromSettings(s, paper, computeGeometry(s, paper, geometry, "qp"));
-  facts.title = "fuzz (t\xc3\xa9tle)\r";
-  facts.creator = "creator";
-  facts.dates = {"Mon Dec 07 02:15:00 1992", "07 Dec 92", "02:15:00"};
-  PdfWriter pdf(out, geometry, facts, &bestKernels(), "qp");
-  PageCursor cursor(geometry, pdf, &bestKernels());
-  pdf.beginDocument();
   InputSource in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
-  formatFile(in, cursor, "fuzz (\xff title)", s.lineNumbers);
-  cursor.endDocument();
-  out.flush();
+  std::string document =
+      fuzzcheck::pdfOf(s, in, "fuzz (t\xc3\xa9tle)\r", "fuzz (\xff title)", &bestKernels());
   std::string problem = pdfcheck::documentProblem(document);
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
