@@ -147,24 +147,6 @@ template <typename Char>
 
 bool hasTab(std::string_view text) { return text.find('\t') != std::string_view::npos; }
 
-// Four codes a step: a lane that equals the tab's is a zero lane of the
-// difference, which borrows into its top bit.
-bool hasTab(std::u16string_view codes) {
-  constexpr uint64_t kLaneOnes = 0x0001000100010001u;
-  constexpr uint64_t kLaneTops = 0x8000800080008000u;
-  size_t i = 0;
-  for (; i + 4 <= codes.size(); i += 4) {
-    uint64_t word;
-    std::memcpy(&word, codes.data() + i, sizeof word);
-    word ^= kLaneOnes * '\t';
-    if ((word - kLaneOnes) & ~word & kLaneTops) return true;
-  }
-  for (; i < codes.size(); ++i) {
-    if (codes[i] == u'\t') return true;
-  }
-  return false;
-}
-
 // tabs: whether the text holds a tab, when the caller knows.
 template <typename Char>
 void layOutLine(PageCursor& cursor, std::basic_string_view<Char> text,
@@ -261,8 +243,8 @@ bool formatOverstruck(PageCursor& cursor, std::string_view prefix, std::string_v
   startWithPrefix(scratch.wide, prefix);
   size_t lost = decodeLineCodes(text, cursor.geometry().encoding, startOfInput, scratch.wide);
   if (!resolveOverstrike(scratch.wide, prefix.size())) return false;
-  std::u16string_view codes(scratch.wide);
-  layOutLine(cursor, codes, scratch.wideTabs, hasTab(codes));
+  // As for a decoded line, a tab is a code only where it is a byte.
+  layOutLine(cursor, std::u16string_view(scratch.wide), scratch.wideTabs, hasTab(text));
   missing = lost;
   return true;
 }
