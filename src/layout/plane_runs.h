@@ -19,12 +19,6 @@ inline constexpr char16_t kGlyphStyles = kBoldGlyph | kUnderlinedGlyph;
 inline char16_t styleOf(char16_t glyph) { return static_cast<char16_t>(glyph & kGlyphStyles); }
 inline char16_t unstyled(char16_t glyph) { return static_cast<char16_t>(glyph & 0x3FFF); }
 
-inline bool anyStyled(const char16_t* glyphs, size_t length) {
-  unsigned all = 0;
-  for (size_t i = 0; i < length; ++i) all |= glyphs[i];
-  return (all & kGlyphStyles) != 0;
-}
-
 // The end of the run from start whose glyphs all have the style of the
 // first, as far as mask tells styles apart.
 inline size_t styleRunEnd(const char16_t* glyphs, size_t start, size_t length, char16_t mask) {
@@ -47,6 +41,10 @@ inline unsigned glyphBits(const char16_t* glyphs, size_t length) {
   }
   for (; i < length; ++i) all |= glyphs[i];
   return static_cast<unsigned>((all | all >> 16 | all >> 32 | all >> 48) & 0xFFFF);
+}
+
+inline bool anyStyled(const char16_t* glyphs, size_t length) {
+  return (glyphBits(glyphs, length) & kGlyphStyles) != 0;
 }
 
 // Whether every glyph is a slot of plane 0 without a style: a text that a
